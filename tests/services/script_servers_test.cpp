@@ -206,6 +206,7 @@ std::vector<std::wstring> ReaderStatements(const CString& unixPath, UINT dialect
 enum class NativeClient
 {
     psql,
+    psqlOneText, // psql, its echo read as one text (statements spanning lines)
     mysql,
     sqlite3
 };
@@ -222,6 +223,7 @@ std::vector<std::wstring> NativeStatements(NativeClient client, const CString& u
     switch (client)
     {
     case NativeClient::psql:
+    case NativeClient::psqlOneText:
         command = L"/usr/bin/psql -X -q -e -o /dev/null -f " + unixPath + L" '" + target + L"' > " +
                   echo.Path() + L" 2>/dev/null";
         break;
@@ -246,6 +248,11 @@ std::vector<std::wstring> NativeStatements(NativeClient client, const CString& u
         CSQLScriptFile file(QlTestDb::WindowsPathOf(echo.Path()),
                             CFile::modeRead | CFile::shareDenyNone, L";", SCRIPT_ENCODING_DETECT);
         file.ReadAll(all);
+    }
+    if (client == NativeClient::psqlOneText)
+    {
+        out.push_back(Normalized(all, dialect));
+        return out;
     }
     const CString dashes = L"--------------";
     bool bInBlock = false;
@@ -277,6 +284,16 @@ std::vector<std::wstring> NativeStatements(NativeClient client, const CString& u
             out.push_back(Normalized(line, dialect));
     }
     return out;
+}
+
+// The statements psql echoes, read as one text: a dump's statements span lines, and psql sends
+// each with its ";".
+std::wstring JoinedWithSemicolons(const std::vector<std::wstring>& statements)
+{
+    std::wstring text;
+    for (const std::wstring& statement : statements)
+        text += (text.empty() ? L"" : L" ") + statement + L";";
+    return text;
 }
 
 std::string Listed(const std::vector<std::wstring>& statements)
@@ -454,6 +471,15 @@ TEST(ScriptOnServers, MariaDBDumpWithTriggerAndProcedureRunsWhole)
                           dump.Path() + L" " + name),
                   "");
         ASSERT_TRUE(dump.Holds(L"DELIMITER ;;"));
+        // What mysql sends of the dump, and what it makes of it.
+        admin.ExecuteSQL(L"create database " + name + L"_n");
+        const std::vector<std::wstring> native = NativeStatements(
+            NativeClient::mysql, dump.Path(), name + L"_n", GetScriptDialect(db));
+        EXPECT_EQ(Listed(ReaderStatements(dump.Path(), GetScriptDialect(db))), Listed(native));
+        EXPECT_STREQ(QueryText(db, L"select group_concat(concat(id, note, n) order by id) from " +
+                                       name + L"_n.t"),
+                     L"1it's; --2,2a\\b4");
+        admin.ExecuteSQL(L"drop database " + name + L"_n");
         db.ExecuteSQL(L"drop procedure p");
         db.ExecuteSQL(L"drop table t");
         db.ExecuteSQL(L"drop table log");
@@ -739,6 +765,69 @@ TEST(ScriptOnServers, PostgreSQLDumpShapesAndMetaCommandsRunAsPsqlRunsThem)
     EXPECT_EQ(run.executed, 0);
     EXPECT_STREQ(
         QueryText(db, L"select count(*) from pg_class where relname = '" + schema + L"_x'"), L"0");
+}
+
+// pg_dump writes a parameter named begin unquoted, CHECK (... ARRAY[...]) and a rule of several
+// actions in parentheses: the dump is cut as psql cuts it and makes the same schema.
+TEST(ScriptOnServers, PostgreSQLDumpOfRoutinesRulesAndArraysRunsAsPsqlRunsIt)
+{
+    CRDatabase db;
+    OpenOrFail(db, QlTestDb::PostgresConnect());
+    const CString schema = L"qs_s_" + Suffix();
+    const auto make = [&] {
+        db.ExecuteSQL(L"create schema " + schema);
+        db.ExecuteSQL(L"create table " + schema +
+                      L".t (id int primary key, v text[] check (v <> array['c]d']))");
+        db.ExecuteSQL(L"create table " + schema + L".u (a int)");
+        db.ExecuteSQL(L"create function " + schema +
+                      L".f(begin integer, \"end\" integer) returns integer language sql as "
+                      L"'select $1 + $2'");
+        db.ExecuteSQL(L"insert into " + schema + L".t values (1, array['a]b', '[x;']), (2, null)");
+        db.ExecuteSQL(L"create rule r as on insert to " + schema + L".t do also (insert into " +
+                      schema + L".u values (new.id); insert into " + schema +
+                      L".u values (new.id * 10))");
+        db.ExecuteSQL(L"create view " + schema + L".w as select id, array['x]y'] as a from " +
+                      schema + L".t");
+        db.ExecuteSQL(L"comment on view " + schema + L".w is 'it''s [w]; here'");
+    };
+    const CString state =
+        L"select (select string_agg(id || coalesce(array_to_string(v, ','), '-'), '|' order by "
+        L"id) from " +
+        schema + L".t) || ' ' || " + schema + L".f(2, 3) || ' ' || obj_description('" + schema +
+        L".w'::regclass, 'pg_class') || ' ' || (select count(*) from pg_rules where schemaname = '" +
+        schema + L"')";
+    make();
+    DumpFile dump;
+    ASSERT_EQ(RunTool(L"/usr/bin/pg_dump --dbname=postgresql://quenlark:quenlark@127.0.0.1/"
+                      L"quenlark --no-owner --inserts -n " +
+                      schema + L" -f " + dump.Path()),
+              "");
+    ASSERT_TRUE(dump.Holds(L"(begin integer"));
+    const CString made = QueryText(db, state);
+    EXPECT_STREQ(made, L"1a]b,[x;|2- 5 it's [w]; here 1");
+    const UINT dialect = GetScriptDialect(db);
+    for (int side = 0; side < 2; ++side)
+    {
+        db.ExecuteSQL(L"drop schema " + schema + L" cascade");
+        if (side == 0)
+        {
+            const std::vector<std::wstring> native =
+                NativeStatements(NativeClient::psqlOneText, dump.Path(),
+                                 L"postgresql://quenlark:quenlark@127.0.0.1/quenlark", dialect);
+            ASSERT_EQ(native.size(), 1u);
+            EXPECT_EQ(Normalized(JoinedWithSemicolons(ReaderStatements(dump.Path(), dialect))
+                                     .c_str(),
+                                 dialect),
+                      native[0]);
+        }
+        else
+        {
+            const FileRun run = RunScriptFile(db, dump.Path());
+            EXPECT_TRUE(run.errors.empty()) << Errors(run);
+        }
+        EXPECT_STREQ(QueryText(db, state), made);
+    }
+    db.ExecuteSQL(L"drop schema " + schema + L" cascade");
 }
 
 // sqlite3 reads backticks as quotes, as it reads brackets: a name holding "--" hides no comment.
