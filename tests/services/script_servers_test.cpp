@@ -473,8 +473,8 @@ TEST(ScriptOnServers, MariaDBDumpWithTriggerAndProcedureRunsWhole)
         ASSERT_TRUE(dump.Holds(L"DELIMITER ;;"));
         // What mysql sends of the dump, and what it makes of it.
         admin.ExecuteSQL(L"create database " + name + L"_n");
-        const std::vector<std::wstring> native = NativeStatements(
-            NativeClient::mysql, dump.Path(), name + L"_n", GetScriptDialect(db));
+        const std::vector<std::wstring> native =
+            NativeStatements(NativeClient::mysql, dump.Path(), name + L"_n", GetScriptDialect(db));
         EXPECT_EQ(Listed(ReaderStatements(dump.Path(), GetScriptDialect(db))), Listed(native));
         EXPECT_STREQ(QueryText(db, L"select group_concat(concat(id, note, n) order by id) from " +
                                        name + L"_n.t"),
@@ -794,7 +794,8 @@ TEST(ScriptOnServers, PostgreSQLDumpOfRoutinesRulesAndArraysRunsAsPsqlRunsIt)
         L"select (select string_agg(id || coalesce(array_to_string(v, ','), '-'), '|' order by "
         L"id) from " +
         schema + L".t) || ' ' || " + schema + L".f(2, 3) || ' ' || obj_description('" + schema +
-        L".w'::regclass, 'pg_class') || ' ' || (select count(*) from pg_rules where schemaname = '" +
+        L".w'::regclass, 'pg_class') || ' ' || (select count(*) from pg_rules where schemaname = "
+        L"'" +
         schema + L"')";
     make();
     DumpFile dump;
@@ -815,10 +816,10 @@ TEST(ScriptOnServers, PostgreSQLDumpOfRoutinesRulesAndArraysRunsAsPsqlRunsIt)
                 NativeStatements(NativeClient::psqlOneText, dump.Path(),
                                  L"postgresql://quenlark:quenlark@127.0.0.1/quenlark", dialect);
             ASSERT_EQ(native.size(), 1u);
-            EXPECT_EQ(Normalized(JoinedWithSemicolons(ReaderStatements(dump.Path(), dialect))
-                                     .c_str(),
-                                 dialect),
-                      native[0]);
+            EXPECT_EQ(
+                Normalized(JoinedWithSemicolons(ReaderStatements(dump.Path(), dialect)).c_str(),
+                           dialect),
+                native[0]);
         }
         else
         {
