@@ -149,6 +149,161 @@ std::string Errors(const FileRun& run)
     return text;
 }
 
+// A script file written for a test, in UTF-8 (its text is ASCII), removed at the end of its
+// scope.
+class ScriptFile : public DumpFile
+{
+public:
+    explicit ScriptFile(const CString& text)
+    {
+        CFile out(QlTestDb::WindowsPathOf(Path()), CFile::modeCreate | CFile::modeWrite);
+        const CStringA bytes(text);
+        out.Write(bytes.GetString(), bytes.GetLength());
+    }
+};
+
+// A statement as both sides can be compared: without comments (mysql drops them, psql keeps
+// some), blanks run together, no trailing ";" (psql sends it, the reader and mysql do not).
+std::wstring Normalized(const CString& statement, UINT dialect)
+{
+    CString text;
+    CSQLScript::StripComments(statement, text, dialect);
+    std::wstring out;
+    for (int i = 0; i < text.GetLength(); ++i)
+    {
+        const wchar_t ch = text[i];
+        if (iswspace(ch))
+        {
+            if (!out.empty() && out.back() != L' ')
+                out += L' ';
+        }
+        else
+            out += ch;
+    }
+    while (!out.empty() && (out.back() == L' ' || out.back() == L';'))
+        out.pop_back();
+    return out;
+}
+
+// The statements the reader yields for the server, as the runner would send them: the client
+// commands it returns as items of their own (refused by the runner) are no statements.
+std::vector<std::wstring> ReaderStatements(const CString& unixPath, UINT dialect)
+{
+    CSQLScriptFile script(QlTestDb::WindowsPathOf(unixPath), CFile::modeRead | CFile::shareDenyNone,
+                          L";", SCRIPT_ENCODING_DETECT);
+    script.SetDialect(dialect);
+    std::vector<std::wstring> out;
+    CString statement;
+    while (script.GetNextStatement(statement))
+    {
+        const std::wstring text = Normalized(statement, dialect);
+        if (!text.empty() && text[0] != L'\\')
+            out.push_back(text);
+    }
+    return out;
+}
+
+enum class NativeClient
+{
+    psql,
+    psqlOneText, // psql, its echo read as one text (statements spanning lines)
+    mysql,
+    sqlite3
+};
+
+// The statements the product's own client sends for the script file, in order, as it echoes
+// them: psql --echo-queries (one line each: the scripts compared keep a statement on one line),
+// mysql -v (each between lines of dashes), sqlite3's plain statement trace (.echo would show
+// whole input lines). target: the connection URI, the database name or the database file.
+std::vector<std::wstring> NativeStatements(NativeClient client, const CString& unixPath,
+                                           const CString& target, UINT dialect)
+{
+    DumpFile echo;
+    CString command;
+    switch (client)
+    {
+    case NativeClient::psql:
+    case NativeClient::psqlOneText:
+        command = L"/usr/bin/psql -X -q -e -o /dev/null -f " + unixPath + L" '" + target + L"' > " +
+                  echo.Path() + L" 2>/dev/null";
+        break;
+    case NativeClient::mysql:
+        command = L"/usr/bin/mysql -h 127.0.0.1 -u quenlark -pquenlark -v " + target + L" < " +
+                  unixPath + L" > " + echo.Path() + L" 2>/dev/null";
+        break;
+    case NativeClient::sqlite3:
+        command = L"(printf '.trace stdout --plain\\n.output /dev/null\\n'; cat " + unixPath +
+                  L") | /usr/bin/sqlite3 " + target + L" > " + echo.Path() + L" 2>/dev/null";
+        break;
+    }
+    std::vector<std::wstring> out;
+    const std::string failure = RunTool(command);
+    if (!failure.empty())
+    {
+        ADD_FAILURE() << failure;
+        return out;
+    }
+    CString all;
+    {
+        CSQLScriptFile file(QlTestDb::WindowsPathOf(echo.Path()),
+                            CFile::modeRead | CFile::shareDenyNone, L";", SCRIPT_ENCODING_DETECT);
+        file.ReadAll(all);
+    }
+    if (client == NativeClient::psqlOneText)
+    {
+        out.push_back(Normalized(all, dialect));
+        return out;
+    }
+    const CString dashes = L"--------------";
+    bool bInBlock = false;
+    CString block;
+    int pos = 0;
+    while (pos < all.GetLength())
+    {
+        int lf = all.Find(L'\n', pos);
+        if (lf < 0)
+            lf = all.GetLength();
+        const CString line = all.Mid(pos, lf - pos);
+        pos = lf + 1;
+        if (client == NativeClient::mysql)
+        {
+            // Statements stand between two lines of dashes, rows outside them.
+            if (line == dashes)
+            {
+                if (bInBlock)
+                    out.push_back(Normalized(block, dialect));
+                bInBlock = !bInBlock;
+                block.Empty();
+            }
+            else if (bInBlock)
+                block += line + L"\n";
+            continue;
+        }
+        // sqlite3 traces the statements a trigger runs as comments.
+        if (!CString(line).Trim().IsEmpty() && line.Left(3) != L"-- ")
+            out.push_back(Normalized(line, dialect));
+    }
+    return out;
+}
+
+// The statements psql echoes, read as one text: a dump's statements span lines, and psql sends
+// each with its ";".
+std::wstring JoinedWithSemicolons(const std::vector<std::wstring>& statements)
+{
+    std::wstring text;
+    for (const std::wstring& statement : statements)
+        text += (text.empty() ? L"" : L" ") + statement + L";";
+    return text;
+}
+
+std::string Listed(const std::vector<std::wstring>& statements)
+{
+    std::string text;
+    for (const std::wstring& statement : statements)
+        text += QlConnTest::Narrow(CString(statement.c_str())) + "\n";
+    return text;
+}
+
 TEST(ScriptOnServers, PostgreSQLFunctionBodyRunsWhole)
 {
     CRDatabase db;
@@ -316,6 +471,15 @@ TEST(ScriptOnServers, MariaDBDumpWithTriggerAndProcedureRunsWhole)
                           dump.Path() + L" " + name),
                   "");
         ASSERT_TRUE(dump.Holds(L"DELIMITER ;;"));
+        // What mysql sends of the dump, and what it makes of it.
+        admin.ExecuteSQL(L"create database " + name + L"_n");
+        const std::vector<std::wstring> native =
+            NativeStatements(NativeClient::mysql, dump.Path(), name + L"_n", GetScriptDialect(db));
+        EXPECT_EQ(Listed(ReaderStatements(dump.Path(), GetScriptDialect(db))), Listed(native));
+        EXPECT_STREQ(QueryText(db, L"select group_concat(concat(id, note, n) order by id) from " +
+                                       name + L"_n.t"),
+                     L"1it's; --2,2a\\b4");
+        admin.ExecuteSQL(L"drop database " + name + L"_n");
         db.ExecuteSQL(L"drop procedure p");
         db.ExecuteSQL(L"drop table t");
         db.ExecuteSQL(L"drop table log");
@@ -453,6 +617,257 @@ TEST(ScriptOnServers, SQLiteDumpKeepsItsTriggers)
     db.ExecuteSQL(L"insert into t (id) values (2)");
     EXPECT_STREQ(QueryText(db, L"select group_concat(v, '|') from t"), L"a;b|end;");
     EXPECT_STREQ(QueryText(db, L"select count(*) from log"), L"2");
+}
+
+// Scripts as users and tools write them, each cut as the product's own client cuts it (statement
+// for statement what it sends) and run into the same database as the client makes of it. The
+// client commands that are no SQL are refused one by one, as errors of the run.
+TEST(ScriptOnServers, MariaDBClientCommandsAndDelimiterSlashesRunAsMysqlRunsThem)
+{
+    CRDatabase admin;
+    OpenOrFail(admin, QlTestDb::MariaDBConnect());
+    const CString name = L"ql_qs_" + Suffix();
+    const ScriptFile script(L"-- as the tutorials write it\n"
+                            L"CREATE TABLE t (a INT, `b;c` VARCHAR(20));\n"
+                            L"DELIMITER //\n"
+                            L"CREATE PROCEDURE p(IN n INT)\n"
+                            L"BEGIN\n"
+                            L"  INSERT INTO t VALUES (n, 'x;y');\n"
+                            L"END //\n"
+                            L"delimiter ;\n"
+                            L"CALL p(1);\n"
+                            L"INSERT INTO t VALUES (2, 'z') \\g\n"
+                            L"INSERT INTO t VALUES (3, 'a\\\\g')\\G\n"
+                            L"\\d $$\n"
+                            L"INSERT INTO t VALUES (4, '$') $$\n"
+                            L"\\d ;\n"
+                            L"INSERT INTO t VALUES (5, 'w') \\c\n"
+                            L"INSERT INTO t VALUES (6, NULL);\n"
+                            L"\\q\n"
+                            L"INSERT INTO t VALUES (7, 'after the end');\n");
+    std::vector<CString> states;
+    std::vector<std::wstring> native;
+    for (const wchar_t* side : {L"_n", L"_q"})
+    {
+        admin.ExecuteSQL(L"create database " + name + side);
+        CRDatabase db;
+        OpenOrFail(db, L"Driver={MariaDB Unicode};Server=127.0.0.1;Port=3306;Database=" + name +
+                           side + L";UID=quenlark;PWD=quenlark;");
+        const UINT dialect = GetScriptDialect(db);
+        if (side == std::wstring(L"_n"))
+            native = NativeStatements(NativeClient::mysql, script.Path(), name + side, dialect);
+        else
+        {
+            EXPECT_EQ(Listed(ReaderStatements(script.Path(), dialect)), Listed(native));
+            const FileRun run = RunScriptFile(db, script.Path());
+            ASSERT_EQ(run.errors.size(), 1u) << Errors(run);
+            EXPECT_NE(run.errors[0].Find(L"\"\\q\" ends the script"), -1) << Errors(run);
+        }
+        states.push_back(
+            QueryText(db, L"select concat(group_concat(concat(a, ifnull(`b;c`, '-')) order by "
+                          L"a), ' ', (select group_concat(routine_name) from "
+                          L"information_schema.routines where routine_schema = database())) "
+                          L"from t"));
+    }
+    EXPECT_STREQ(states[0], L"1x;y,2z,3a\\g,4$,6- p");
+    EXPECT_STREQ(states[1], states[0]);
+    admin.ExecuteSQL(L"drop database " + name + L"_n");
+    admin.ExecuteSQL(L"drop database " + name + L"_q");
+}
+
+// The MariaDB ODBC driver sends every statement as a prepared statement, where the server runs
+// no EXECUTE: the statement fails with a word why, the rest of the script runs.
+TEST(ScriptOnServers, MariaDBExecuteOfAPreparedStatementFailsWithAWord)
+{
+    CRDatabase db;
+    OpenOrFail(db, QlTestDb::MariaDBConnect());
+    const CString t = L"qs_t_" + Suffix();
+    db.ExecuteSQL(L"create table " + t + L" (a int)");
+    const ScriptFile script(L"SET @qs_s = 'INSERT INTO " + t +
+                            L" VALUES (1)';\nPREPARE qs_st FROM @qs_s;\nEXECUTE qs_st;\n"
+                            L"DEALLOCATE PREPARE qs_st;\nINSERT INTO " +
+                            t + L" VALUES (2);\n");
+    const FileRun run = RunScriptFile(db, script.Path());
+    ASSERT_EQ(run.errors.size(), 1u) << Errors(run);
+    EXPECT_NE(run.errors[0].Find(L"MariaDB's ODBC driver sends every statement as a prepared "
+                                 L"statement"),
+              -1)
+        << Errors(run);
+    EXPECT_EQ(run.executed, 4);
+    EXPECT_STREQ(QueryText(db, L"select group_concat(a) from " + t), L"2");
+    db.ExecuteSQL(L"drop table " + t);
+}
+
+// pg_dump's shapes that psql reads otherwise than a generic script: "[" inside ARRAY[...], a rule
+// of several actions in parentheses, a parameter named begin; psql's \g and \gset after SQL, \r;
+// and an extension script's first line, which stops psql at once.
+TEST(ScriptOnServers, PostgreSQLDumpShapesAndMetaCommandsRunAsPsqlRunsThem)
+{
+    CRDatabase db;
+    OpenOrFail(db, QlTestDb::PostgresConnect());
+    const CString schema = L"qs_s_" + Suffix();
+    const ScriptFile script(
+        L"CREATE TABLE t (id integer, v text[] CHECK (v <> ARRAY['c]d']));\n"
+        L"CREATE TABLE u (a integer);\n"
+        L"CREATE RULE r AS ON INSERT TO t DO ALSO (INSERT INTO u VALUES (new.id); INSERT INTO u "
+        L"VALUES (new.id * 10));\n"
+        L"CREATE FUNCTION f(begin integer, \"end\" integer) RETURNS integer LANGUAGE sql AS "
+        L"'select $1 + $2';\n"
+        L"INSERT INTO t VALUES (f(1, 2), ARRAY['a]b', '[x']) \\g\n"
+        L"SELECT 1 AS n \\gset\n"
+        L"INSERT INTO t VALUES (4, NULL);\n"
+        L"INSERT INTO t VALUES (5, NULL) \\r\n"
+        L"COMMENT ON TABLE t IS 'it''s [t]';\n");
+    std::vector<CString> states;
+    std::vector<std::wstring> native;
+    const UINT dialect = GetScriptDialect(db);
+    for (const wchar_t* side : {L"_n", L"_q"})
+    {
+        db.ExecuteSQL(L"create schema " + schema + side);
+        if (side == std::wstring(L"_n"))
+            native = NativeStatements(NativeClient::psql, script.Path(),
+                                      L"postgresql://quenlark:quenlark@127.0.0.1/quenlark?"
+                                      L"options=-csearch_path%3D" +
+                                          schema + side,
+                                      dialect);
+        else
+        {
+            EXPECT_EQ(Listed(ReaderStatements(script.Path(), dialect)), Listed(native));
+            db.ExecuteSQL(L"set search_path = " + schema + side);
+            const FileRun run = RunScriptFile(db, script.Path());
+            ASSERT_EQ(run.errors.size(), 1u) << Errors(run);
+            EXPECT_NE(run.errors[0].Find(L"\"\\gset\" was not run"), -1) << Errors(run);
+            db.ExecuteSQL(L"set search_path = public");
+        }
+        const CString s = schema + side;
+        states.push_back(QueryText(
+            db, L"select (select string_agg(id || coalesce(array_to_string(v, ','), '-'), '|' "
+                L"order by id) from " +
+                    s + L".t) || ' ' || (select string_agg(a::text, ',' order by a) from " + s +
+                    L".u) || ' ' || " + s + L".f(2, 3) || ' ' || obj_description('" + s +
+                    L".t'::regclass, 'pg_class')"));
+    }
+    EXPECT_STREQ(states[0], L"3a]b,[x|4- 3,4,30,40 5 it's [t]");
+    EXPECT_STREQ(states[1], states[0]);
+    db.ExecuteSQL(L"drop schema " + schema + L"_n cascade");
+    db.ExecuteSQL(L"drop schema " + schema + L"_q cascade");
+
+    // 151 of the extension scripts shipped with PostgreSQL start so: psql runs nothing of them.
+    const ScriptFile extension(L"-- complain if script is sourced in psql\n"
+                               L"\\echo Use \"CREATE EXTENSION qs\" to load this file. \\quit\n"
+                               L"CREATE TABLE " +
+                               schema + L"_x (a int);\n");
+    EXPECT_EQ(ReaderStatements(extension.Path(), dialect), std::vector<std::wstring>{});
+    const FileRun run = RunScriptFile(db, extension.Path());
+    ASSERT_EQ(run.errors.size(), 2u) << Errors(run);
+    EXPECT_NE(run.errors[0].Find(L"was not run: it is a command of psql"), -1) << Errors(run);
+    EXPECT_NE(run.errors[1].Find(L"\"\\quit\" ends the script"), -1) << Errors(run);
+    EXPECT_EQ(run.executed, 0);
+    EXPECT_STREQ(
+        QueryText(db, L"select count(*) from pg_class where relname = '" + schema + L"_x'"), L"0");
+}
+
+// pg_dump writes a parameter named begin unquoted, CHECK (... ARRAY[...]) and a rule of several
+// actions in parentheses: the dump is cut as psql cuts it and makes the same schema.
+TEST(ScriptOnServers, PostgreSQLDumpOfRoutinesRulesAndArraysRunsAsPsqlRunsIt)
+{
+    CRDatabase db;
+    OpenOrFail(db, QlTestDb::PostgresConnect());
+    const CString schema = L"qs_s_" + Suffix();
+    const auto make = [&] {
+        db.ExecuteSQL(L"create schema " + schema);
+        db.ExecuteSQL(L"create table " + schema +
+                      L".t (id int primary key, v text[] check (v <> array['c]d']))");
+        db.ExecuteSQL(L"create table " + schema + L".u (a int)");
+        db.ExecuteSQL(L"create function " + schema +
+                      L".f(begin integer, \"end\" integer) returns integer language sql as "
+                      L"'select $1 + $2'");
+        db.ExecuteSQL(L"insert into " + schema + L".t values (1, array['a]b', '[x;']), (2, null)");
+        db.ExecuteSQL(L"create rule r as on insert to " + schema + L".t do also (insert into " +
+                      schema + L".u values (new.id); insert into " + schema +
+                      L".u values (new.id * 10))");
+        db.ExecuteSQL(L"create view " + schema + L".w as select id, array['x]y'] as a from " +
+                      schema + L".t");
+        db.ExecuteSQL(L"comment on view " + schema + L".w is 'it''s [w]; here'");
+    };
+    const CString state =
+        L"select (select string_agg(id || coalesce(array_to_string(v, ','), '-'), '|' order by "
+        L"id) from " +
+        schema + L".t) || ' ' || " + schema + L".f(2, 3) || ' ' || obj_description('" + schema +
+        L".w'::regclass, 'pg_class') || ' ' || (select count(*) from pg_rules where schemaname = "
+        L"'" +
+        schema + L"')";
+    make();
+    DumpFile dump;
+    ASSERT_EQ(RunTool(L"/usr/bin/pg_dump --dbname=postgresql://quenlark:quenlark@127.0.0.1/"
+                      L"quenlark --no-owner --inserts -n " +
+                      schema + L" -f " + dump.Path()),
+              "");
+    ASSERT_TRUE(dump.Holds(L"(begin integer"));
+    const CString made = QueryText(db, state);
+    EXPECT_STREQ(made, L"1a]b,[x;|2- 5 it's [w]; here 1");
+    const UINT dialect = GetScriptDialect(db);
+    for (int side = 0; side < 2; ++side)
+    {
+        db.ExecuteSQL(L"drop schema " + schema + L" cascade");
+        if (side == 0)
+        {
+            const std::vector<std::wstring> native =
+                NativeStatements(NativeClient::psqlOneText, dump.Path(),
+                                 L"postgresql://quenlark:quenlark@127.0.0.1/quenlark", dialect);
+            ASSERT_EQ(native.size(), 1u);
+            EXPECT_EQ(
+                Normalized(JoinedWithSemicolons(ReaderStatements(dump.Path(), dialect)).c_str(),
+                           dialect),
+                native[0]);
+        }
+        else
+        {
+            const FileRun run = RunScriptFile(db, dump.Path());
+            EXPECT_TRUE(run.errors.empty()) << Errors(run);
+        }
+        EXPECT_STREQ(QueryText(db, state), made);
+    }
+    db.ExecuteSQL(L"drop schema " + schema + L" cascade");
+}
+
+// sqlite3 reads backticks as quotes, as it reads brackets: a name holding "--" hides no comment.
+// (The SQLite ODBC driver itself refuses a statement holding ";" or an apostrophe in such a name:
+// it knows only '...' and "...".)
+TEST(ScriptOnServers, SQLiteBacktickNamesRunAsSqlite3RunsThem)
+{
+    const ScriptFile script(
+        L"CREATE TABLE `a--b` (x, `c--d` text);\n"
+        L"INSERT INTO `a--b` VALUES (1, 'p;q'); INSERT INTO `a--b` VALUES (2, '`');\n"
+        L"CREATE TRIGGER tr AFTER INSERT ON `a--b` BEGIN UPDATE `a--b` SET `c--d` = 'end;' "
+        L"WHERE x = new.x AND new.x > 2; END;\n"
+        L"INSERT INTO `a--b` (x) VALUES (3);\n");
+    std::vector<CString> states;
+    std::vector<std::wstring> native;
+    for (int side = 0; side < 2; ++side)
+    {
+        QlTestDb::TempSQLiteFile file;
+        CRDatabase db;
+        OpenOrFail(db, file.Connect());
+        const UINT dialect = GetScriptDialect(db);
+        if (side == 0)
+        {
+            db.Close();
+            native = NativeStatements(NativeClient::sqlite3, script.Path(), file.Path(), dialect);
+            OpenOrFail(db, file.Connect());
+        }
+        else
+        {
+            EXPECT_EQ(Listed(ReaderStatements(script.Path(), dialect)), Listed(native));
+            const FileRun run = RunScriptFile(db, script.Path());
+            EXPECT_TRUE(run.errors.empty()) << Errors(run);
+        }
+        states.push_back(
+            QueryText(db, L"select group_concat(x || ':' || coalesce(`c--d`, '-'), '|') from "
+                          L"`a--b`"));
+    }
+    EXPECT_STREQ(states[0], L"1:p;q|2:`|3:end;");
+    EXPECT_STREQ(states[1], states[0]);
 }
 
 // Characters beyond U+FFFF in statement text reach SQLite whole, from a script in UTF-8 or
