@@ -1,0 +1,124 @@
+// The transaction's state and what statement texts tell of it, without a server. A text read as
+// plain when it ends the transaction leaves a finished transaction shown and later edits
+// uncommitted; a question asked where the text tells is a query of the program's own inside the
+// user's transaction.
+#include "dbaccess/database.h"
+#include "dbaccess/transaction_state.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const UINT PG = DBMS_POSTGRESQL;
+const UINT MY = DBMS_MYSQL;
+
+TEST(TransactionText, TheTextTellsWhatItDoesToTheTransaction)
+{
+    struct Case
+    {
+        UINT kind;
+        const wchar_t* sql;
+        TxnText text;
+    } cases[] = {
+        {PG, L"BEGIN ISOLATION LEVEL REPEATABLE READ", TxnText::Opens},
+        {PG, L"/* why */ START TRANSACTION READ ONLY", TxnText::Opens},
+        {PG, L"commit", TxnText::Commits},
+        {PG, L"END TRANSACTION", TxnText::Commits},
+        {PG, L"ABORT", TxnText::RollsBack},
+        {PG, L"ROLLBACK TO SAVEPOINT s", TxnText::Plain},
+        {PG, L"ROLLBACK WORK TO s", TxnText::Plain},
+        {PG, L"COMMIT AND CHAIN", TxnText::Chains},
+        {PG, L"COMMIT AND NO CHAIN", TxnText::Commits},
+        {PG, L"PREPARE TRANSACTION 'x'", TxnText::RollsBack},
+        {PG, L"COMMIT PREPARED 'x'", TxnText::Plain},
+        {PG, L"CREATE TABLE t (id int)", TxnText::Plain},
+        {PG, L"SAVEPOINT s", TxnText::Plain},
+        {PG, L"INSERT INTO t VALUES (1); COMMIT; INSERT INTO t VALUES (2)", TxnText::Commits},
+        {PG, L"BEGIN; INSERT INTO t VALUES ('COMMIT')", TxnText::Opens},
+        {PG, L"DO $$BEGIN PERFORM 1; END$$", TxnText::Plain},
+        {MY, L"BEGIN", TxnText::Opens},
+        {MY, L"BEGIN WORK", TxnText::Opens},
+        {MY, L"BEGIN NOT ATOMIC START TRANSACTION; END", TxnText::Other},
+        {MY, L"COMMIT WORK", TxnText::Commits},
+        {MY, L"ROLLBACK AND CHAIN", TxnText::Chains},
+        {MY, L"COMMIT RELEASE", TxnText::Other},
+        {MY, L"ROLLBACK TO SAVEPOINT s", TxnText::Plain},
+        {MY, L"CREATE TABLE t (id int)", TxnText::Other}, // an implicit commit
+        {MY, L"CALL p()", TxnText::Other},
+        {MY, L"SET autocommit = 0", TxnText::Other},
+        {MY, L"/*!40101 START TRANSACTION */", TxnText::Other},
+        {MY, L"UPDATE t SET v = 'COMMIT'", TxnText::Plain},
+        {DBMS_OTHER, L"BEGIN", TxnText::Other},
+        {DBMS_OTHER, L"SELECT 1", TxnText::Plain},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadTransactionText(c.kind, c.sql), c.text) << CStringA(c.sql).GetString();
+}
+
+// A PostgreSQL session through BEGIN, a failure and the typed COMMIT, as psql runs it: no
+// question on the way, the failure aborts, the COMMIT rolls back and says so.
+TEST(TransactionState, PostgreSQLFollowsTheServerWithoutAsking)
+{
+    const auto pg = TxnProduct::PostgreSQL;
+    TxnStep step = TxnAfterSuccess(TxnState::Beginning, TxnText::Opens, pg);
+    EXPECT_FALSE(step.bAsk);
+    EXPECT_EQ(step.next, TxnState::User);
+    step = TxnAfterFailure(TxnState::User, TxnText::Plain, pg, L"22012", true);
+    EXPECT_FALSE(step.bAsk);
+    EXPECT_EQ(step.next, TxnState::Aborted);
+    EXPECT_EQ(step.note, TxnStep::noteAborted);
+    EXPECT_EQ(TxnAfterFailure(TxnState::Aborted, TxnText::Plain, pg, L"25P02", true).next,
+              TxnState::Aborted);
+    step = TxnAfterSuccess(TxnState::Aborted, TxnText::Commits, pg);
+    EXPECT_FALSE(step.bAsk);
+    EXPECT_EQ(step.next, TxnState::None);
+    EXPECT_EQ(step.note, TxnStep::noteRolledBack);
+    // Outside a transaction a failure changes nothing; the driver's own complaints never do.
+    EXPECT_EQ(TxnAfterFailure(TxnState::None, TxnText::Plain, pg, L"42P01", true).next,
+              TxnState::None);
+    EXPECT_EQ(TxnAfterFailure(TxnState::User, TxnText::Plain, pg, L"HY008", true).next,
+              TxnState::User);
+    // A failed BEGIN gives back the block the driver opened ahead of it.
+    step = TxnAfterFailure(TxnState::Beginning, TxnText::Opens, pg, L"42601", true);
+    EXPECT_TRUE(step.bRollBackBegin);
+    EXPECT_EQ(step.next, TxnState::None);
+    // A failed COMMIT was the end: the server rolled back.
+    step = TxnAfterFailure(TxnState::User, TxnText::Commits, pg, L"40001", true);
+    EXPECT_EQ(step.next, TxnState::None);
+    EXPECT_EQ(step.note, TxnStep::noteEndedByFailure);
+    // Several statements that failed somewhere: the server says where that left it.
+    EXPECT_TRUE(TxnAfterFailure(TxnState::None, TxnText::Opens, pg, L"22012", false).bAsk);
+    EXPECT_EQ(TxnFollowAnswer(TxnState::Beginning, TxnAnswer::Aborted, pg), TxnState::Aborted);
+}
+
+TEST(TransactionState, AutocommitFollowsTheState)
+{
+    // The user's COMMIT ends the program's transaction too: the server holds none after it.
+    for (const TxnProduct product : {TxnProduct::PostgreSQL, TxnProduct::MySQL})
+        EXPECT_EQ(TxnAfterSuccess(TxnState::Program, TxnText::Commits, product).next,
+                  TxnState::None);
+    EXPECT_EQ(TxnAfterSuccess(TxnState::Program, TxnText::Chains, TxnProduct::PostgreSQL).next,
+              TxnState::Program);
+    EXPECT_EQ(TxnFollowAnswer(TxnState::None, TxnAnswer::Open, TxnProduct::SQLite),
+              TxnState::Server);
+    // MySQL: a question that could not be asked yet (further results wait) leaves the state
+    // taken for open, to be asked again.
+    EXPECT_EQ(TxnFollowAnswer(TxnState::None, TxnAnswer::None, TxnProduct::MySQL),
+              TxnState::Unknown);
+    EXPECT_EQ(TxnFollowAnswer(TxnState::User, TxnAnswer::None, TxnProduct::MySQL),
+              TxnState::UserUnknown);
+    EXPECT_TRUE(TxnIsOpen(TxnState::Unknown));
+    EXPECT_FALSE(TxnIsOpen(TxnState::Unknown, true));
+    EXPECT_FALSE(TxnAutocommitOff(TxnState::Unknown));
+    EXPECT_TRUE(TxnAutocommitOff(TxnState::UserUnknown));
+    EXPECT_TRUE(TxnAutocommitOff(TxnState::Aborted));
+    EXPECT_FALSE(TxnAutocommitOff(TxnState::Server));
+    // MySQL keeps the transaction after a failed statement, but for a deadlock.
+    EXPECT_EQ(
+        TxnAfterFailure(TxnState::User, TxnText::Plain, TxnProduct::MySQL, L"HY000", true).next,
+        TxnState::User);
+    EXPECT_TRUE(
+        TxnAfterFailure(TxnState::User, TxnText::Plain, TxnProduct::MySQL, L"40001", true).bAsk);
+}
+
+} // namespace
