@@ -56,8 +56,8 @@ int RunScript(CRDatabase& db, const CString& text, LPCWSTR separator)
 std::string RunTool(const CString& command)
 {
     const CString marker = QlTestDb::NewUnixTempPath(L"tool", L".rc");
-    CString line = L"Z:\\bin\\sh -c \"" + command + L"; echo $? > " + marker + L".part && /bin/mv " +
-                   marker + L".part " + marker + L"\"";
+    CString line = L"Z:\\bin\\sh -c \"" + command + L"; echo $? > " + marker +
+                   L".part && /bin/mv " + marker + L".part " + marker + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
@@ -68,8 +68,8 @@ std::string RunTool(const CString& command)
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
     const CString windowsMarker = QlTestDb::WindowsPathOf(marker);
-    if (!ql::WaitFor(
-            [&] { return ::GetFileAttributesW(windowsMarker) != INVALID_FILE_ATTRIBUTES; }, 60000))
+    if (!ql::WaitFor([&] { return ::GetFileAttributesW(windowsMarker) != INVALID_FILE_ATTRIBUTES; },
+                     60000))
         return "no end of " + QlConnTest::Narrow(command);
     char code[16] = {};
     HANDLE h = ::CreateFileW(windowsMarker, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -526,8 +526,9 @@ TEST(ScriptOnServers, PostgreSQLBackslashesFollowStandardConformingStrings)
     EXPECT_EQ(RunScript(db,
                         L"set standard_conforming_strings = off;\n"
                         L"insert into " +
-                            t + L" values (1, 'it\\'s; here');\nset standard_conforming_strings = on;\n"
-                                L"insert into " +
+                            t +
+                            L" values (1, 'it\\'s; here');\nset standard_conforming_strings = on;\n"
+                            L"insert into " +
                             t + L" values (2, 'C:\\');\n",
                         L";"),
               4);
@@ -558,8 +559,9 @@ TEST(ScriptOnServers, PostgreSQLPlainDumpRefusesCopyFromStdinAndRunsTheRest)
     db.ExecuteSQL(L"create function " + schema +
                   L".f() returns trigger language plpgsql as $$ begin new.v := 'x;'; return new; "
                   L"end $$");
-    db.ExecuteSQL(L"create trigger tr before insert on " + schema + L".t for each row execute "
-                                                                     L"function " +
+    db.ExecuteSQL(L"create trigger tr before insert on " + schema +
+                  L".t for each row execute "
+                  L"function " +
                   schema + L".f()");
     DumpFile dump;
     ASSERT_EQ(RunTool(L"/usr/bin/pg_dump --dbname=postgresql://quenlark:quenlark@127.0.0.1/"
@@ -571,8 +573,7 @@ TEST(ScriptOnServers, PostgreSQLPlainDumpRefusesCopyFromStdinAndRunsTheRest)
 
     const FileRun run = RunScriptFile(db, dump.Path());
     ASSERT_EQ(run.errors.size(), 1u) << Errors(run);
-    EXPECT_NE(run.errors[0].Find(L"COPY " + schema + L".t (id, v) FROM stdin"), -1)
-        << Errors(run);
+    EXPECT_NE(run.errors[0].Find(L"COPY " + schema + L".t (id, v) FROM stdin"), -1) << Errors(run);
     EXPECT_EQ(run.clientRows, 3);
     EXPECT_GT(run.executed, 5);
     db.ExecuteSQL(L"set search_path = public");
@@ -604,8 +605,8 @@ TEST(ScriptOnServers, SQLiteDumpKeepsItsTriggers)
         db.ExecuteSQL(L"insert into t values (1, 'a;b')");
     }
     DumpFile dump;
-    ASSERT_EQ(RunTool(L"/usr/bin/sqlite3 -cmd '.output " + dump.Path() + L"' " +
-                      source.Path() + L" .dump"),
+    ASSERT_EQ(RunTool(L"/usr/bin/sqlite3 -cmd '.output " + dump.Path() + L"' " + source.Path() +
+                      L" .dump"),
               "");
     ASSERT_TRUE(dump.Holds(L"CREATE TRIGGER"));
     CRDatabase db;
