@@ -900,6 +900,70 @@ TEST(ScriptOnServers, MariaDBExecuteOfAPreparedStatementFailsWithAWord)
     db.ExecuteSQL(L"drop table " + t);
 }
 
+// psql's savepoints: a ROLLBACK TO SAVEPOINT after the failure makes the transaction usable, and
+// the COMMIT commits what it kept (another session reads it); the failure's note names the
+// savepoint, and nothing says the COMMIT rolled back. A savepoint that does not exist leaves the
+// transaction aborted, and the COMMIT then rolls back and says so. Each as psql leaves it.
+TEST(ScriptOnServers, PostgreSQLSavepointAfterAnErrorEndsAsPsqlEndsIt)
+{
+    CRDatabase db;
+    OpenOrFail(db, QlTestDb::PostgresConnect());
+    CRDatabase other;
+    OpenOrFail(other, QlTestDb::PostgresConnect());
+    const CString schema = L"qs_sp_" + Suffix();
+    for (const wchar_t* savepoint : {L"s2", L"nosuch"})
+    {
+        SCOPED_TRACE(QlConnTest::Narrow(savepoint));
+        const bool bKept = savepoint == std::wstring(L"s2");
+        std::vector<CString> states;
+        for (const wchar_t* side : {L"_n", L"_q"})
+        {
+            const CString s = schema + side;
+            db.ExecuteSQL(L"create schema " + s);
+            db.ExecuteSQL(L"create table " + s + L".t (id int primary key, v text)");
+            db.ExecuteSQL(L"insert into " + s + L".t values (1, 'one'), (2, 'two'), (3, 'three')");
+            const ScriptFile script(L"BEGIN;\n"
+                                    L"UPDATE " +
+                                    s +
+                                    L".t SET v = 'uno' WHERE id = 1;\n"
+                                    L"SAVEPOINT s2;\n"
+                                    L"INSERT INTO " +
+                                    s +
+                                    L".t VALUES (2, 'dup');\n"
+                                    L"ROLLBACK TO SAVEPOINT " +
+                                    savepoint +
+                                    L";\n"
+                                    L"UPDATE " +
+                                    s +
+                                    L".t SET v = 'tres' WHERE id = 3;\n"
+                                    L"COMMIT;\n");
+            if (side == std::wstring(L"_n"))
+                NativeStatements(NativeClient::psql, script.Path(),
+                                 L"postgresql://quenlark:quenlark@127.0.0.1/quenlark",
+                                 GetScriptDialect(db));
+            else
+            {
+                const FileRun run = RunScriptFile(db, script.Path());
+                const CString note = db.TakeSessionNote();
+                EXPECT_EQ(db.GetTransactionState(), TxnState::None);
+                ASSERT_EQ(run.errors.size(), bKept ? 1u : 3u) << Errors(run);
+                EXPECT_NE(run.errors[0].Find(L"duplicate key"), -1) << Errors(run);
+                EXPECT_NE(run.errors[0].Find(L"ROLLBACK TO SAVEPOINT"), -1) << Errors(run);
+                if (bKept)
+                    EXPECT_EQ(note.Find(L"rolled back"), -1) << QlConnTest::Narrow(note);
+                else
+                    EXPECT_NE(note.Find(L"rolled back, not committed"), -1)
+                        << QlConnTest::Narrow(note);
+            }
+            states.push_back(
+                QueryText(other, L"select string_agg(id || v, ',' order by id) from " + s + L".t"));
+            db.ExecuteSQL(L"drop schema " + s + L" cascade");
+        }
+        EXPECT_STREQ(states[0], bKept ? L"1uno,2two,3tres" : L"1one,2two,3three");
+        EXPECT_STREQ(states[1], states[0]);
+    }
+}
+
 // pg_dump's shapes that psql reads otherwise than a generic script: "[" inside ARRAY[...], a rule
 // of several actions in parentheses, a parameter named begin; psql's \g and \gset after SQL, \r;
 // and an extension script's first line, which stops psql at once.
