@@ -262,16 +262,12 @@ bool CHeldCursor::Open(const RunStatement& run)
 {
     m_nConnectionSerial = m_pDatabase->GetConnectionSerial();
     std::vector<CColumnDesc> textColumns;
-    std::vector<UINT> rowFields;
     bool bCancelled = false;
-    const CString strSelect = SelectToDeclare(run, textColumns, rowFields, bCancelled);
+    const CString strSelect = SelectToDeclare(run, textColumns, bCancelled);
     if (bCancelled)
         return false;
     for (CRRecordset* pRs : {m_pRs.get(), m_pNext.get()})
-    {
         pRs->ReadColumnsAsServerText(textColumns);
-        pRs->ReadServerTextsFromRow(rowFields.empty() ? 0 : rowFields.front(), rowFields);
-    }
     if (!m_pDatabase->BeginWindowRead(m_nRead))
         throw new CRDBException(L"The rows cannot be read: the session is not in a state to read "
                                 L"them (the connection was lost). Connect > Reconnect opens a "
@@ -308,10 +304,9 @@ bool CHeldCursor::Open(const RunStatement& run)
 }
 
 CString CHeldCursor::SelectToDeclare(const RunStatement& run, std::vector<CColumnDesc>& descs,
-                                     std::vector<UINT>& rowFields, bool& bCancelled)
+                                     bool& bCancelled)
 {
     descs.clear();
-    rowFields.clear();
     // The SELECT's own columns as the driver describes them; nothing of it is run, but its
     // tables' locks are waited for. (A line comment at the SELECT's end ends before the
     // parenthesis.)
@@ -365,29 +360,15 @@ CString CHeldCursor::SelectToDeclare(const RunStatement& run, std::vector<CColum
         descs.clear();
         return m_strSelect;
     }
-    // In a bound read the texts come as one row value of them, in the first one's place, the
-    // others' places NULL: the server keeps the row value for less than the texts, and writes
-    // its text only as each FETCH reads it.
-    const bool bRow = (m_nOptions & RS_UNBOUND) == 0;
-    CString strRow;
-    for (size_t i = 0; i < names.size(); ++i)
-        if (bRow && descs[i].nSQLType)
-        {
-            strRow += (rowFields.empty() ? L"" : L", ") + QuoteSQLName(names[i], m_pDatabase);
-            rowFields.push_back(static_cast<UINT>(i + 1));
-        }
+    // Each text as a column of its own: a row value of them costs the server more to write than
+    // the texts themselves (it writes each field's text, then quotes and copies it into the
+    // row's), and each FETCH waits for that writing.
     CString strList;
     for (size_t i = 0; i < names.size(); ++i)
     {
         const CString strName = QuoteSQLName(names[i], m_pDatabase);
-        CString strColumn = strName;
-        if (descs[i].nSQLType && !bRow)
-            strColumn = strName + L"::text AS " + strName;
-        else if (descs[i].nSQLType)
-            strColumn =
-                (rowFields.front() == i + 1 ? L"ROW(" + strRow + L")" : CString(L"NULL::text")) +
-                L" AS " + strName;
-        strList += (i ? L", " : L"") + strColumn;
+        strList +=
+            (i ? L", " : L"") + (descs[i].nSQLType ? strName + L"::text AS " + strName : strName);
     }
     // The rows keep the order the SELECT gives them: a subquery with an ORDER BY is scanned
     // as sorted.

@@ -23,8 +23,8 @@
 // is to reach the connection waits for that FETCH to end (CRDatabase::IReadAhead), or cancels it
 // where it lets the read go.
 //
-// Dates and timestamps are declared as the server's text of them, together as one row value's
-// text, and read from that text (see SelectToDeclare); the rows read the same.
+// Dates and timestamps are declared as the server's text of them, and read from that text (see
+// SelectToDeclare); the rows read the same.
 //
 // A failure stops the read for good: the rows read stay, the count is not final, and every
 // later step throws the same error again without going to the server.
@@ -138,15 +138,13 @@ private:
     CString FetchText(int nRows) const;
     // The SELECT to declare: m_strSelect, or where it has dates or timestamps, that SELECT
     // wrapped so that each comes as the server's text of it; descs: what the FETCHes' recordsets
-    // read as the values (CRRecordset::ReadColumnsAsServerText; empty for the SELECT as it is);
-    // rowFields: the columns whose texts come together as one row value's, in the first's place
-    // (CRRecordset::ReadServerTextsFromRow; empty where each comes as its own text).
+    // read as the values (CRRecordset::ReadColumnsAsServerText; empty for the SELECT as it is).
     // The driver's typing of a timestamp is most of its work on a FETCH, and it holds the
     // connection while it does it. Asked of the server with a LIMIT 0 of the SELECT; where that
     // fails, the SELECT as it is.
     // The describing statement runs through run; bCancelled: it was cancelled or refused.
     CString SelectToDeclare(const RunStatement& run, std::vector<CColumnDesc>& descs,
-                            std::vector<UINT>& rowFields, bool& bCancelled);
+                            bool& bCancelled);
 
     CRDatabase* m_pDatabase;
     CString m_strSelect;
