@@ -196,7 +196,7 @@ pg="Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=5432;Database=quenlark;UID
 # session (its timestamps declared as the server's text of them, which the program reads), then
 # FETCHes as the window reads on, each next one run ahead on a thread while the window reads the
 # one before (the driver's own cursors are off).
-path="table window, FETCHes from a cursor in the reads' transaction (timestamps as the text of one row value), one run ahead" \
+path="table window, FETCHes from a cursor in the reads' transaction (timestamps as their text), one run ahead" \
   report PostgreSQL PostgreSQL "$pg" "$pg"
 # The same when the user waits on the first screen until the window has read on by itself.
 path="table window, read on in idle time before Ctrl+End" read_on=1 report PostgreSQLReadOn PostgreSQL "$pg" "$pg"
