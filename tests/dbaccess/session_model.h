@@ -154,6 +154,15 @@ public:
         // were taken before it.
         if (!kept.bTouched)
             m_bTouchUnknown = m_bTouched;
+        // A savepoint taken before the transaction read or wrote a table is older than InnoDB's
+        // part of it: rolling back to it ends that part whole, snapshot and all, and the next
+        // read takes a new one (mysql: BEGIN; SAVEPOINT s; SELECT; another session commits;
+        // ROLLBACK TO s; SELECT sees that commit).
+        if (m_product == Product::MariaDB && !kept.bTouched && m_bTouched)
+        {
+            m_bSnapshot = false;
+            m_snapshot.clear();
+        }
         return true;
     }
     bool Commit()
