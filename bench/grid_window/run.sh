@@ -59,8 +59,15 @@ for n in $sizes; do make_generated_table "$n" "$(big_of "$n")" "$(sqlite_of "$n"
 wine reg add 'HKCU\Software\Wine\AppDefaults\bench_grid_window.exe\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 # One run: the program's figures, the whole process's time and its peak resident memory (VmHWM
 # of its Unix process, sampled until it ends). $3=1: the first screen only.
+#
+# The sampling must not slow the program it measures: a pgrep over every process and a read of
+# the program's environment, each a few times a second, read other processes' memory (their
+# command lines, environments), which waits on their address space's lock; the program, taking
+# fresh pages as it reads rows, waited on them in turn (Ctrl+End on PostgreSQL 3.5 s sampled so
+# against 2.5 s sampled as below). So the program's process is looked for only until found, and
+# then only its status is read, with the shell's own builtins (no process started per sample).
 run() {
-  local t out bg peak=0 pid v line
+  local t out bg peak=0 pid="" p k v line nap
   t=$(now)
   out=$(mktemp)
   # A Wine server still lingering after the last program (or the registry change above) holds
@@ -69,14 +76,23 @@ run() {
   QL_BENCH_FIRST_ONLY="${3:-0}" QL_BENCH_READ_ON="${read_on:-0}" QL_BENCH_QUERY="${query:-0}" \
     timeout -k 10 "$run_timeout" xvfb-run -a -s "-screen 0 1280x1024x24" wine "$exe" "$1" "$2" >"$out" 2>&1 &
   bg=$!
+  # A pipe nothing writes to: reading it with a timeout waits without starting a process.
+  exec {nap}<> <(:)
   while kill -0 "$bg" 2>/dev/null; do
-    for pid in $(pgrep -f 'bench_grid_window\.exe'); do
-      { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" || continue
-      v=$(awk '/^VmHWM:/ { print $2 * 1024 }' "/proc/$pid/status" 2>/dev/null)
-      [ -n "$v" ] && [ "$v" -gt "$peak" ] && peak=$v
-    done
-    sleep 0.05
+    if [ -z "$pid" ]; then
+      for p in $(pgrep -f 'bench_grid_window\.exe'); do
+        [ "$(cat "/proc/$p/comm" 2>/dev/null)" = bench_grid_wind ] || continue
+        { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && pid=$p
+      done
+    fi
+    if [ -n "$pid" ]; then
+      while read -r k v _; do
+        [ "$k" = VmHWM: ] && [ $((v * 1024)) -gt "$peak" ] && peak=$((v * 1024))
+      done 2>/dev/null <"/proc/$pid/status"
+    fi
+    read -r -t 0.05 -u "$nap"
   done
+  exec {nap}<&-
   wait "$bg"
   line=$(tr -d '\r' <"$out" | grep first_screen)
   # A run cut off or failed leaves its figures empty: they show as "-".
