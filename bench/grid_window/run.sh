@@ -2,8 +2,9 @@
 # Opens a generated table of 10 columns in a grid window, from SQLite, PostgreSQL and MariaDB, by
 # every path the program reads one (the table's window, a query window of the user's SELECT,
 # SQLite's StepAPI=1 string), beside a 1,000-row table: the first screen, reading every row
-# (Ctrl+End) against the native tool's whole read of the table (sqlite3, psql, mysql), closing
-# the window, and the peak memory against the data as CSV.
+# (Ctrl+End) against the native tool's whole read of the table (sqlite3, psql's COPY, mysql; on
+# PostgreSQL also psql's SELECT, read whole and with FETCH_COUNT), closing the window, and the
+# peak memory against the data as CSV.
 #
 # QL_BENCH_ROWS      the big tables' sizes, one or several (default "1000000 10000000"); the
 #                    1,000-row table is always read beside them
@@ -109,7 +110,7 @@ all() { echo "[$(values "$1" "$2" | paste -sd' ')]"; }
 above() { while read -r line; do v=$(field peak_rss "$line"); [ -n "$v" ] && echo "peak_rss=$((v - $2))" || echo "peak_rss="; done <<<"$1"; }
 
 # The native tools' whole read of each table, as medians with every value.
-declare -A native_med native_all csv_bytes
+declare -A native_med native_all csv_bytes select_med select_all
 timed() {
   local t i list=""
   for ((i = 0; i < repeat; i++)); do
@@ -126,7 +127,14 @@ native() {  # product, table, sqlite file
     list=$(timed sqlite3 -csv "$3" "$sel") ;;
   PostgreSQL)
     csv_bytes[$1_$2]=$(psql_q -c "\\copy ($sel) TO STDOUT WITH CSV" | wc -c)
-    list=$(timed psql_q -c "\\copy ($sel) TO STDOUT WITH CSV") ;;
+    list=$(timed psql_q -c "\\copy ($sel) TO STDOUT WITH CSV")
+    # Beside COPY, psql's read of the SELECT itself, whose rows come as a query's do: read whole,
+    # and through a cursor, FETCH_COUNT rows at a time, as psql reads while it prints.
+    local plain fetched
+    plain=$(timed psql_q --csv -c "$sel")
+    fetched=$(timed psql_q --csv -v FETCH_COUNT=10000 -c "$sel")
+    select_all[$1_$2]="[$plain] and [$fetched]"
+    select_med[$1_$2]="$(tr ' ' '\n' <<<"$plain" | median) $(tr ' ' '\n' <<<"$fetched" | median)" ;;
   MariaDB)
     csv_bytes[$1_$2]=$(maria_q -B -e "$sel" | wc -c)
     list=$(timed maria_q -B -e "$sel") ;;
@@ -169,6 +177,12 @@ report() {  # name, product, connect big ({N}: the size), connect small
     echo "     $(tool "$product") reads the table whole in ${native_med[$key]} s ${native_all[$key]}; CSV $csv bytes"
     echo "     scrolled to the last row (Ctrl+End): $end s $(all end "$big_out") ($(med rows "$big_out") rows)" \
          "= $(ratio "$end" "${native_med[$key]}") x $(tool "$product")'s whole read"
+    if [ -n "${select_med[$key]:-}" ]; then
+      local plain_s fetched_s
+      read -r plain_s fetched_s <<<"${select_med[$key]}"
+      echo "     psql's SELECT of the table as CSV: $plain_s s read whole, $fetched_s s with FETCH_COUNT=10000" \
+           "${select_all[$key]}; Ctrl+End = $(ratio "$end" "$plain_s") x and $(ratio "$end" "$fetched_s") x"
+    fi
     echo "     the window's thread busy for $(med end_cpu "$big_out") s $(all end_cpu "$big_out") of it;" \
          "closing: $close s $(all close "$big_out")"
     [ "${read_on:-0}" = 1 ] && echo "     read on in idle time after the first screen: $(med read_on "$big_out") s $(all read_on "$big_out")"
