@@ -178,10 +178,7 @@ bool CRCatalogStmt::FetchRow()
 {
     if (m_pDatabase)
         m_pDatabase->HoldReadAheads();
-    SQLRETURN nRet;
-    do
-        nRet = SQLFetch(m_hStmt);
-    while (nRet == SQL_STILL_EXECUTING);
+    const SQLRETURN nRet = Stoppable([&] { return SQLFetch(m_hStmt); });
     if (SQL_SUCCEEDED(nRet))
         return true;
     if (nRet == SQL_NO_DATA)
@@ -211,9 +208,10 @@ CRTables::CRTables(CRDatabase* pDatabase, UINT nTypeBits, LPCWSTR pszSchema)
     // The database of MariaDB and MySQL is a search pattern here, as the schema is.
     const wchar_t* pszCatalogArg = CatalogArgument(pszSchemaArg);
 
-    CheckConstruction(SQLTablesW(m_hStmt, Arg(pszCatalogArg), ArgLength(pszCatalogArg),
-                                 Arg(pszSchemaArg), ArgLength(pszSchemaArg), nullptr, 0,
-                                 Arg(pszTypes), ArgLength(pszTypes)));
+    CheckConstruction(Stoppable([&] {
+        return SQLTablesW(m_hStmt, Arg(pszCatalogArg), ArgLength(pszCatalogArg), Arg(pszSchemaArg),
+                          ArgLength(pszSchemaArg), nullptr, 0, Arg(pszTypes), ArgLength(pszTypes));
+    }));
     CheckConstruction(BindText(1, m_info.szTableCat));
     CheckConstruction(BindText(2, m_info.szTableSchem));
     CheckConstruction(BindText(3, m_info.szTableName));
@@ -264,7 +262,7 @@ bool CRTables::LessBySchemaAndName(const CTableInfo& a, const CTableInfo& b)
 CRTypes::CRTypes(CRDatabase* pDatabase) : CRCatalogStmt(pDatabase)
 {
     ZeroMemory(&m_info, sizeof m_info);
-    CheckConstruction(SQLGetTypeInfoW(m_hStmt, SQL_ALL_TYPES));
+    CheckConstruction(Stoppable([&] { return SQLGetTypeInfoW(m_hStmt, SQL_ALL_TYPES); }));
     CheckConstruction(BindText(1, m_info.szTypeName));
     CheckConstruction(BindLong(2, &m_info.nDataType));
     CheckConstruction(BindLong(3, &m_info.nColumnSize));
@@ -301,9 +299,11 @@ CRColumns::CRColumns(CRDatabase* pDatabase, LPCWSTR pszSchema, LPCWSTR pszTable)
     const wchar_t* pszSchemaArg = PatternArgument(pszSchema, strSchema);
     const wchar_t* pszTableArg = PatternArgument(pszTable, strTable);
 
-    CheckConstruction(SQLColumnsW(m_hStmt, Arg(pszCatalog), ArgLength(pszCatalog),
-                                  Arg(pszSchemaArg), ArgLength(pszSchemaArg), Arg(pszTableArg),
-                                  ArgLength(pszTableArg), nullptr, 0));
+    CheckConstruction(Stoppable([&] {
+        return SQLColumnsW(m_hStmt, Arg(pszCatalog), ArgLength(pszCatalog), Arg(pszSchemaArg),
+                           ArgLength(pszSchemaArg), Arg(pszTableArg), ArgLength(pszTableArg),
+                           nullptr, 0);
+    }));
     CheckConstruction(BindText(1, m_info.szTableCat));
     CheckConstruction(BindText(2, m_info.szTableSchem));
     CheckConstruction(BindText(3, m_info.szTableName));
@@ -339,9 +339,10 @@ CRPrimaryKey::CRPrimaryKey(CRDatabase* pDatabase, LPCWSTR pszSchema, LPCWSTR psz
 {
     ZeroMemory(&m_info, sizeof m_info);
     const wchar_t* pszCatalog = CatalogArgument(pszSchema);
-    CheckConstruction(SQLPrimaryKeysW(m_hStmt, Arg(pszCatalog), ArgLength(pszCatalog),
-                                      Arg(pszSchema), ArgLength(pszSchema), Arg(pszTable),
-                                      ArgLength(pszTable)));
+    CheckConstruction(Stoppable([&] {
+        return SQLPrimaryKeysW(m_hStmt, Arg(pszCatalog), ArgLength(pszCatalog), Arg(pszSchema),
+                               ArgLength(pszSchema), Arg(pszTable), ArgLength(pszTable));
+    }));
     CheckConstruction(BindText(1, m_info.szTableCat));
     CheckConstruction(BindText(2, m_info.szTableSchem));
     CheckConstruction(BindText(3, m_info.szTableName));
@@ -362,11 +363,13 @@ CRForeignKey::CRForeignKey(CRDatabase* pDatabase, LPCWSTR pszPkSchema, LPCWSTR p
     ZeroMemory(&m_info, sizeof m_info);
     const wchar_t* pszPkCatalog = CatalogArgument(pszPkSchema);
     const wchar_t* pszFkCatalog = CatalogArgument(pszFkSchema);
-    CheckConstruction(
-        SQLForeignKeysW(m_hStmt, Arg(pszPkCatalog), ArgLength(pszPkCatalog), Arg(pszPkSchema),
-                        ArgLength(pszPkSchema), Arg(pszPkTable), ArgLength(pszPkTable),
-                        Arg(pszFkCatalog), ArgLength(pszFkCatalog), Arg(pszFkSchema),
-                        ArgLength(pszFkSchema), Arg(pszFkTable), ArgLength(pszFkTable)));
+    CheckConstruction(Stoppable([&] {
+        return SQLForeignKeysW(m_hStmt, Arg(pszPkCatalog), ArgLength(pszPkCatalog),
+                               Arg(pszPkSchema), ArgLength(pszPkSchema), Arg(pszPkTable),
+                               ArgLength(pszPkTable), Arg(pszFkCatalog), ArgLength(pszFkCatalog),
+                               Arg(pszFkSchema), ArgLength(pszFkSchema), Arg(pszFkTable),
+                               ArgLength(pszFkTable));
+    }));
     CheckConstruction(BindText(1, m_info.szPkTableCat));
     CheckConstruction(BindText(2, m_info.szPkTableSchem));
     CheckConstruction(BindText(3, m_info.szPkTableName));
@@ -401,9 +404,11 @@ CRProcedures::CRProcedures(CRDatabase* pDatabase, LPCWSTR pszSchema, LPCWSTR psz
     const wchar_t* pszCatalog = CatalogArgument(pszSchema);
     const wchar_t* pszSchemaArg = PatternArgument(pszSchema, strSchema);
     const wchar_t* pszProcedureArg = PatternArgument(pszProcedure, strProcedure);
-    CheckConstruction(SQLProceduresW(m_hStmt, Arg(pszCatalog), ArgLength(pszCatalog),
-                                     Arg(pszSchemaArg), ArgLength(pszSchemaArg),
-                                     Arg(pszProcedureArg), ArgLength(pszProcedureArg)));
+    CheckConstruction(Stoppable([&] {
+        return SQLProceduresW(m_hStmt, Arg(pszCatalog), ArgLength(pszCatalog), Arg(pszSchemaArg),
+                              ArgLength(pszSchemaArg), Arg(pszProcedureArg),
+                              ArgLength(pszProcedureArg));
+    }));
     CheckConstruction(BindText(1, m_info.szProcedureCat));
     CheckConstruction(BindText(2, m_info.szProcedureSchem));
     CheckConstruction(BindText(3, m_info.szProcedureName));
@@ -435,10 +440,12 @@ CRProcedureColumns::CRProcedureColumns(CRDatabase* pDatabase, LPCWSTR pszSchema,
     const wchar_t* pszSchemaArg = PatternArgument(pszSchema, strSchema);
     const wchar_t* pszProcedureArg = PatternArgument(pszProcedure, strProcedure);
     const wchar_t* pszColumnArg = PatternArgument(pszColumn, strColumn);
-    CheckConstruction(SQLProcedureColumnsW(m_hStmt, Arg(pszCatalog), ArgLength(pszCatalog),
-                                           Arg(pszSchemaArg), ArgLength(pszSchemaArg),
-                                           Arg(pszProcedureArg), ArgLength(pszProcedureArg),
-                                           Arg(pszColumnArg), ArgLength(pszColumnArg)));
+    CheckConstruction(Stoppable([&] {
+        return SQLProcedureColumnsW(m_hStmt, Arg(pszCatalog), ArgLength(pszCatalog),
+                                    Arg(pszSchemaArg), ArgLength(pszSchemaArg),
+                                    Arg(pszProcedureArg), ArgLength(pszProcedureArg),
+                                    Arg(pszColumnArg), ArgLength(pszColumnArg));
+    }));
     CheckConstruction(BindText(1, m_info.szProcedureCat));
     CheckConstruction(BindText(2, m_info.szProcedureSchem));
     CheckConstruction(BindText(3, m_info.szProcedureName));
@@ -479,9 +486,11 @@ CRStatistics::CRStatistics(CRDatabase* pDatabase, LPCWSTR pszSchema, LPCWSTR psz
 {
     ZeroMemory(&m_info, sizeof m_info);
     const wchar_t* pszCatalog = CatalogArgument(pszSchema);
-    CheckConstruction(SQLStatisticsW(m_hStmt, Arg(pszCatalog), ArgLength(pszCatalog),
-                                     Arg(pszSchema), ArgLength(pszSchema), Arg(pszTable),
-                                     ArgLength(pszTable), SQL_INDEX_ALL, SQL_QUICK));
+    CheckConstruction(Stoppable([&] {
+        return SQLStatisticsW(m_hStmt, Arg(pszCatalog), ArgLength(pszCatalog), Arg(pszSchema),
+                              ArgLength(pszSchema), Arg(pszTable), ArgLength(pszTable),
+                              SQL_INDEX_ALL, SQL_QUICK);
+    }));
     CheckConstruction(BindText(1, m_info.szTableCat));
     CheckConstruction(BindText(2, m_info.szTableSchem));
     CheckConstruction(BindText(3, m_info.szTableName));

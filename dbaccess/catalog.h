@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dbaccess/database.h"
+#include "dbaccess/statement_stop.h"
 
 #define QL_CATALOG_TEXT 256
 
@@ -41,6 +42,25 @@ protected:
     void NameSchemaByCatalog(wchar_t* pszSchema, const wchar_t* pszCatalog) const;
     // Throws after freeing the statement when nRet is a failure (construction).
     void CheckConstruction(SQLRETURN nRet);
+    // Runs a call of the driver's on the statement where the stop of the thread (a catalog job's:
+    // CStatementStop::CThreadScope) can cancel it; once that stop was asked, frees the statement
+    // and throws as a cancelled call instead of starting it.
+    template <class Call>
+    SQLRETURN Stoppable(Call call)
+    {
+        CStatementStop::CRunning running(m_stop, m_pDatabase ? m_pDatabase->CancelHandleFor(m_hStmt)
+                                                             : m_hStmt);
+        if (m_stop.IsAsked())
+        {
+            Close();
+            ThrowStoppedBeforeStart();
+        }
+        SQLRETURN nRet;
+        do
+            nRet = call();
+        while (nRet == SQL_STILL_EXECUTING);
+        return nRet;
+    }
     SQLRETURN BindText(SQLUSMALLINT nColumn, wchar_t* pBuffer,
                        SQLLEN nBytes = QL_CATALOG_TEXT * sizeof(wchar_t));
     SQLRETURN BindLong(SQLUSMALLINT nColumn, SQLINTEGER* pValue);
@@ -65,6 +85,7 @@ protected:
 
     CRDatabase* m_pDatabase;
     SQLHSTMT m_hStmt = SQL_NULL_HSTMT;
+    CStatementStop m_stop; // asked only through the thread's stop
     SQLLEN m_indicators[20] = {};
     int m_nBound = 0;
     CString m_strEscape;

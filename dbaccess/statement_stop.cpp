@@ -8,7 +8,37 @@ namespace {
 // One handle may take the cancels of several statements (CRDatabase::CancelHandleFor): no two
 // reach the driver at once.
 std::mutex s_cancelling;
+// The stop of the statements this thread runs (CThreadScope), and how many threads have one: a
+// read ahead asks IsAsked before every fetch, and looks at its thread's stop only when some
+// thread has one.
+thread_local CStatementStop* t_pThreadStop = nullptr;
+std::atomic<int> s_nThreadStops{0};
+
+CStatementStop* ThreadStop()
+{
+    return s_nThreadStops.load(std::memory_order_relaxed) > 0 ? t_pThreadStop : nullptr;
+}
 } // namespace
+
+bool CStatementStop::IsAsked() const
+{
+    if (m_bAsked.load())
+        return true;
+    const CStatementStop* pThreadStop = ThreadStop();
+    return pThreadStop != nullptr && pThreadStop != this && pThreadStop->m_bAsked.load();
+}
+
+CStatementStop::CThreadScope::CThreadScope(CStatementStop& stop)
+{
+    t_pThreadStop = &stop;
+    ++s_nThreadStops;
+}
+
+CStatementStop::CThreadScope::~CThreadScope()
+{
+    t_pThreadStop = nullptr;
+    --s_nThreadStops;
+}
 
 void CStatementStop::Ask()
 {
@@ -20,16 +50,30 @@ void CStatementStop::Ask()
     SQLCancel(m_hRunning);
 }
 
+void CStatementStop::CRunning::Set(CStatementStop& stop, SQLHSTMT hCancel)
+{
+    std::lock_guard<std::mutex> lock(stop.m_lock);
+    stop.m_hRunning = hCancel;
+}
+
 CStatementStop::CRunning::CRunning(CStatementStop& stop, SQLHSTMT hCancel) : m_stop(stop)
 {
-    std::lock_guard<std::mutex> lock(m_stop.m_lock);
-    m_stop.m_hRunning = hCancel;
+    Set(m_stop, hCancel);
+    if (CStatementStop* pThreadStop = ThreadStop();
+        pThreadStop != nullptr && pThreadStop != &m_stop)
+    {
+        m_pThreadStop = pThreadStop;
+        std::lock_guard<std::mutex> lock(m_pThreadStop->m_lock);
+        m_hThreadBefore = m_pThreadStop->m_hRunning;
+        m_pThreadStop->m_hRunning = hCancel;
+    }
 }
 
 CStatementStop::CRunning::~CRunning()
 {
-    std::lock_guard<std::mutex> lock(m_stop.m_lock);
-    m_stop.m_hRunning = SQL_NULL_HSTMT;
+    if (m_pThreadStop != nullptr)
+        Set(*m_pThreadStop, m_hThreadBefore);
+    Set(m_stop, SQL_NULL_HSTMT);
 }
 
 void ThrowStoppedBeforeStart()

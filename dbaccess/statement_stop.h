@@ -10,6 +10,11 @@
 // statement from running) and holds a CRunning scope around the driver call that runs it; only
 // within that scope does Ask reach the driver (SQLCancel). The scope's end waits for an SQLCancel
 // in progress, so the handle is never cancelled after the worker has moved on to free it.
+//
+// A job whose work runs statements it does not hold (a catalog read: the readers make their own)
+// stops them through a stop of the thread (CThreadScope): within its scope every CRunning scope
+// on that thread hands its handle to the thread's stop as well, and every IsAsked on that thread
+// answers that stop's request too, so that no statement starts after it.
 #pragma once
 
 #include "framework/core.h"
@@ -28,7 +33,19 @@ public:
     void Ask();
     // Before the statement's job starts, and after it ended: no request stands.
     void Clear() { m_bAsked = false; }
-    bool IsAsked() const { return m_bAsked.load(); }
+    // This stop's request, or on a thread within a CThreadScope that scope's stop's.
+    bool IsAsked() const;
+
+    // Makes stop the stop of the statements this thread runs until the scope ends (scopes do
+    // not nest).
+    class CThreadScope
+    {
+    public:
+        explicit CThreadScope(CStatementStop& stop);
+        ~CThreadScope();
+        CThreadScope(const CThreadScope&) = delete;
+        CThreadScope& operator=(const CThreadScope&) = delete;
+    };
 
     class CRunning
     {
@@ -41,7 +58,11 @@ public:
         CRunning& operator=(const CRunning&) = delete;
 
     private:
+        static void Set(CStatementStop& stop, SQLHSTMT hCancel);
+
         CStatementStop& m_stop;
+        CStatementStop* m_pThreadStop = nullptr; // the thread's stop, when another
+        SQLHSTMT m_hThreadBefore = SQL_NULL_HSTMT;
     };
 
 private:

@@ -326,7 +326,19 @@ bool CRDatabaseHelper::RunCatalogRead(CWaitHolder* pWait, const std::function<bo
         if (!IsCancelExecEnabled())
             return read();
         CCatalogAsyncThread job(read);
-        return CAsyncThread::Execute(&job, pWait != nullptr ? pWait->GetWaitDlg() : nullptr, false);
+        try
+        {
+            return CAsyncThread::Execute(&job, pWait != nullptr ? pWait->GetWaitDlg() : nullptr,
+                                         false);
+        }
+        catch (Zelt::CRDBException* e)
+        {
+            // The driver's answer to the user's Cancel: what was being done stops there, and
+            // nothing says more than the wait dialog's question did.
+            if (job.IsCancelled())
+                e->m_bStopAsked = true;
+            throw;
+        }
     }
     catch (Zelt::CRDBException* e)
     {

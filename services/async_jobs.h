@@ -12,6 +12,7 @@
 #include "services/database_helper.h"
 
 #include "dbaccess/db_exception.h"
+#include "dbaccess/statement_stop.h"
 
 #include <atomic>
 #include <functional>
@@ -151,14 +152,24 @@ public:
     bool Run() override;
 };
 
-// One catalog read; catalog reads cannot be cancelled.
+// One catalog read. Its statements are the readers' own: Cancel reaches the one running through
+// the worker's stop (CStatementStop::CThreadScope), and no further one starts.
 class CRDatabaseHelper::CCatalogAsyncThread : public CRDatabaseHelper::CAsyncThread
 {
 public:
     explicit CCatalogAsyncThread(std::function<bool()> read) : m_read(std::move(read)) {}
-    bool Run() override { return m_read(); }
-    bool Cancel() override { return false; }
+    bool Run() override
+    {
+        CStatementStop::CThreadScope scope(m_stop);
+        return m_read();
+    }
+    bool Cancel() override
+    {
+        m_stop.Ask();
+        return true;
+    }
 
 protected:
     std::function<bool()> m_read;
+    CStatementStop m_stop;
 };

@@ -129,8 +129,9 @@ public:
     bool Reconnect(CWnd* pParent, UINT nConnectionTimeout, UINT nLoginTimeout, UINT nQueryTimeout,
                    bool* pbCancelled);
     // Runs one catalog read (a "...Now" function of the catalog topics): on a worker behind the
-    // holder's dialog when "CancelExec" is on, else directly. Catalog reads cannot be
-    // cancelled. Returns the read's result.
+    // holder's dialog when "CancelExec" is on, else directly. The dialog's Cancel stops the read:
+    // it throws the driver's answer to the cancel as a cancelled statement's error
+    // (IsCancelledStatementError), which callers report quietly. Returns the read's result.
     bool RunCatalogRead(CWaitHolder* pWait, const std::function<bool()>& read);
 
     // ---- Catalog reads (catalog_reads.cpp) ---------------------------------------------------

@@ -394,7 +394,7 @@ void CWaitHolder::Begin(LPCWSTR pszText)
     if (m_pCursor == nullptr && m_pDlg == nullptr)
     {
         if (GetCancelExecOption())
-            m_pDlg = new CWaitDlg(AfxGetMainWnd(), 0, 0);
+            m_pDlg = new CWaitDlg(AfxGetMainWnd(), CWaitDlg::flagCancel, 0);
         else
             m_pCursor = new CWaitCursor;
     }

@@ -118,8 +118,8 @@ public:
     CWaitHolder(const CWaitHolder&) = delete;
     CWaitHolder& operator=(const CWaitHolder&) = delete;
 
-    // With nothing held yet: a wait dialog over the main window when "CancelExec" is on, else a
-    // wait cursor. Then the text, when not empty, becomes the process text.
+    // With nothing held yet: a wait dialog over the main window, with Cancel, when "CancelExec"
+    // is on, else a wait cursor. Then the text, when not empty, becomes the process text.
     void Begin(LPCWSTR pszText = nullptr);
     void SetProcessText(LPCWSTR pszText);
     void SetProcessTextId(UINT nID);

@@ -1041,6 +1041,48 @@ TEST_P(TransactionsE2E, AStatementTheServerCancelsShowsTheServersError)
     EXPECT_TRUE(program.Close()) << program.Describe();
 }
 
+// A table another client has locked: the program's own statements for its window (describing,
+// the catalog's keys, the read) wait on the server behind the wait dialog, whose Cancel ends the
+// wait and says so; the program answers meanwhile, and the session is the user's afterwards.
+TEST_P(TransactionsE2E, AWindowOverALockedTableWaitsBehindTheWaitDialog)
+{
+    ql::WriteRegString(L"CancelExec", L"Yes");
+    ASSERT_TRUE(program.StartConnected(std::wstring(m_db.Connect())));
+    if (IsMariaDB())
+        m_db.Exec(L"LOCK TABLES edited WRITE");
+    else
+    {
+        m_db.Exec(L"BEGIN");
+        m_db.Exec(L"LOCK TABLE edited IN ACCESS EXCLUSIVE MODE");
+    }
+    HWND dlg = program.OpenObjectsDialog(ID_QUERY_TABLES, L"Tables", {{EditedSchema(), L"edited"}},
+                                         20000);
+    ASSERT_NE(dlg, nullptr) << program.Describe();
+    ql::CProgram::Click(dlg, IDOK);
+    const CString waiting =
+        IsMariaDB() ? OtherSessions(L"count(*)") + L" AND state LIKE '%lock%'"
+                    : OtherSessions(L"count(*)") + L" AND wait_event_type = 'Lock'";
+    EXPECT_TRUE(ql::WaitFor([&] { return m_db.Query(waiting) == L"1"; }))
+        << ql::Narrow(std::wstring(m_db.Query(OtherSessions(IsMariaDB() ? L"state" : L"query"))));
+    HWND wait = nullptr;
+    EXPECT_TRUE(ql::WaitFor([&] { return (wait = program.FindDialogQuietly(L"Please wait...")); },
+                            6000))
+        << program.Describe();
+    if (wait)
+    {
+        PostMessageW(wait, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_EQ(program.TakeMessageBox(20000, IDYES), L"Are you really want to stop?");
+        EXPECT_TRUE(ql::WaitFor([&] { return m_db.Query(waiting) == L"0"; }))
+            << "the program's statement no longer waits";
+    }
+    ASSERT_TRUE(program.WaitUntilIdle()) << program.Describe();
+    EXPECT_EQ(program.FindMessageBox(), nullptr) << program.Describe();
+    // The lock still held, the user's own statement runs in the session.
+    ASSERT_NO_FATAL_FAILURE(RunSQL(L"SELECT 41 + 1"));
+    m_db.Exec(IsMariaDB() ? L"UNLOCK TABLES" : L"ROLLBACK");
+    EXPECT_TRUE(program.Close()) << program.Describe();
+}
+
 // PostgreSQL: the program holds one session. A window over a million rows reads on by itself to
 // its last row, and then holds nothing there: no transaction, lock or snapshot, so another
 // client's ALTER TABLE gets its lock at once, and the user's own statement that alters the

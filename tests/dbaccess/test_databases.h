@@ -185,7 +185,8 @@ private:
 };
 
 // Holds a fake driver's connect until the test lets it go: Connect() adds ConnectHold=<file>,
-// and the connect waits while that file exists. Released at the latest when it goes.
+// and the connect waits while that file exists (CatalogConnect: its catalog calls wait so, or
+// until cancelled). Released at the latest when it goes.
 class ConnectHold
 {
 public:
@@ -201,6 +202,8 @@ public:
     ConnectHold& operator=(const ConnectHold&) = delete;
 
     CString Connect() const { return L"ConnectHold=" + m_path + L";"; }
+    // The same file holding the fake driver's catalog calls (CatalogHold=<file>).
+    CString CatalogConnect() const { return L"CatalogHold=" + m_path + L";"; }
     void Release() const { RemoveUnixFile(m_path); }
 
 private:

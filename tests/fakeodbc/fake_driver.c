@@ -412,6 +412,8 @@ static SQLRETURN do_connect(FakeConn* c, const char* in, SQLUSMALLINT completion
     conn_value(in, "MissingTable", c->missingTable, sizeof c->missingTable);
     c->canned[0] = 0;
     conn_value(in, "Canned", c->canned, sizeof c->canned);
+    c->catalogHold[0] = 0;
+    conn_value(in, "CatalogHold", c->catalogHold, sizeof c->catalogHold);
 
     if (conn_value(in, "Prompt", value, sizeof value) && strcasecmp(value, "Cancel") == 0 &&
         completion != SQL_DRIVER_NOPROMPT)
@@ -875,7 +877,10 @@ SQLRETURN SQL_API SQLBindParameter(SQLHSTMT hstmt, SQLUSMALLINT number, SQLSMALL
 SQLRETURN SQL_API SQLCancel(SQLHSTMT hstmt)
 {
     FakeStmt* s = (FakeStmt*)hstmt;
-    return (s && s->magic == MAGIC_STMT) ? SQL_SUCCESS : SQL_INVALID_HANDLE;
+    if (!s || s->magic != MAGIC_STMT)
+        return SQL_INVALID_HANDLE;
+    s->cancelled = 1;
+    return SQL_SUCCESS;
 }
 
 SQLRETURN SQL_API SQLRowCount(SQLHSTMT hstmt, SQLLEN* count)
@@ -1405,6 +1410,24 @@ static SQLRETURN catalog(SQLHSTMT hstmt, const char* function, int count, SQLWCH
     FakeStmt* s = stmt_of(hstmt);
     if (!s)
         return SQL_INVALID_HANDLE;
+    /* A catalog that waits on the server (a lock, a stalled server): until the file goes, or
+       until SQLCancel comes, which the call answers as a cancelled one (at most a minute). */
+    s->cancelled = 0;
+    if (s->conn->catalogHold[0])
+    {
+        fake_log(s->conn, "CATALOG WAITS");
+        for (int waited = 0; waited < 60000 && access(s->conn->catalogHold, F_OK) == 0;
+             waited += 10)
+        {
+            if (s->cancelled)
+            {
+                fake_log(s->conn, "CATALOG CANCELLED");
+                fake_add_diag(&s->diag, "HY008", "[Quenlark][Fake] Operation canceled");
+                return SQL_ERROR;
+            }
+            usleep(10000);
+        }
+    }
     char* texts[6] = {0};
     for (int i = 0; i < count; ++i)
         texts[i] = to_utf8(args[i], lengths[i]);

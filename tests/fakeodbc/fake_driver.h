@@ -110,6 +110,7 @@ typedef struct FakeConn
     int cursorAttr1Fails[3];
     int noDBMSVer;
     int logParams; /* LogParams=1: bound parameters logged, outputs written at SQLExecute */
+    char catalogHold[512]; /* CatalogHold=<file>: catalog calls wait while it exists, "" none */
 } FakeConn;
 
 /* One bound statement parameter. */
@@ -148,6 +149,7 @@ typedef struct FakeStmt
     int cannedNext;          /* its next result set for SQLMoreResults; 0 none */
     int faultOnMore;         /* SQLMoreResults faults, as a native driver that crashes there */
     FakeParam params[FAKE_MAX_PARAMS + 1]; /* by marker number */
+    volatile int cancelled; /* SQLCancel came (from any thread) while a catalog call waited */
 } FakeStmt;
 
 /* fake_results.c */

@@ -6,9 +6,13 @@
 #include "dbaccess/recordset.h"
 #include "grid/busy_connection.h"
 #include "services/service_options.h"
+#include "dbaccess/error_report.h"
 #include "tests/dbaccess/conn_test_util.h"
+#include "tests/dbaccess/test_databases.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -470,9 +474,70 @@ TEST(AsyncJobs, CatalogReadsRunOnAWorkerOnlyWithCancelExec)
     CWaitHolder dialogHolder;
     dialogHolder.Begin(L"Reading...");
     ASSERT_NE(dialogHolder.GetWaitDlg(), nullptr);
-    EXPECT_EQ(dialogHolder.GetWaitDlg()->GetFlags(), 0u); // catalog reads offer no Cancel
+    EXPECT_EQ(dialogHolder.GetWaitDlg()->GetFlags(), UINT(CWaitDlg::flagCancel));
     EXPECT_TRUE(helper.RunCatalogRead(&dialogHolder, read));
     EXPECT_NE(thread, ::GetCurrentThreadId());
+    BindServiceOptions({});
+}
+
+// A catalog read waiting on the server ends at the wait dialog's Cancel: the driver's call is
+// cancelled, no catalog call of the read starts after it, and the read throws the cancel as a
+// cancelled statement's error, which is reported quietly. Released, the same read runs whole.
+TEST(AsyncJobs, ACatalogReadWaitingOnTheServerEndsAtCancel)
+{
+    int cancelExec = 1;
+    BindServiceOptions({&cancelExec, nullptr, nullptr});
+    QlTestDb::FakeLog log;
+    QlTestDb::ConnectHold hold;
+    CRDatabaseHelper helper;
+    QlConnTest::OpenOrFail(helper.GetDatabase(), log.Connect(L"Oracle", hold.CatalogConnect()));
+    int lists = 0;
+    bool calledAfterCancel = false;
+    auto read = [&] {
+        for (int i = 0; i < 2; ++i)
+        {
+            try
+            {
+                CTableInfoArray tables;
+                CRDatabaseHelper::ReadTablesNow(&helper.GetDatabase(), nullptr, DBOBJ_TABLE, false,
+                                                tables);
+                ++lists;
+            }
+            catch (Zelt::CRDBException* e)
+            {
+                // A reader that goes on after a failure starts nothing more.
+                if (i == 1)
+                    throw;
+                e->Delete();
+                calledAfterCancel = true;
+            }
+        }
+        return true;
+    };
+    {
+        CWaitHolder holder(nullptr, CWaitDlg::flagCancel | CWaitDlg::flagCancelNoQuestion);
+        const HWND dlg = holder.GetWaitDlg()->GetSafeHwnd();
+        std::thread user([&] {
+            for (int waited = 0; waited < 20000 && log.Count(L"CATALOG WAITS") == 0; waited += 10)
+                ::Sleep(10);
+            ::PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+        });
+        auto e = QlConnTest::Catch([&] { helper.RunCatalogRead(&holder, read); });
+        user.join();
+        ASSERT_TRUE(e);
+        EXPECT_TRUE(IsCancelledStatementError(*e)) << A(e->m_strError);
+    }
+    EXPECT_TRUE(calledAfterCancel);
+    EXPECT_EQ(lists, 0);
+    EXPECT_EQ(log.Count(L"CATALOG WAITS"), 1);
+    EXPECT_EQ(log.Count(L"CATALOG CANCELLED"), 1);
+
+    hold.Release();
+    CWaitHolder holder(nullptr, CWaitDlg::flagCancel | CWaitDlg::flagCancelNoQuestion);
+    calledAfterCancel = false;
+    EXPECT_TRUE(helper.RunCatalogRead(&holder, read));
+    EXPECT_EQ(lists, 2);
+    EXPECT_FALSE(calledAfterCancel);
     BindServiceOptions({});
 }
 
