@@ -499,6 +499,15 @@ bool CRDatabase::BeginWindowRead(UINT& nRead)
         m_txn = TxnState::Read;
         ++m_nReadTransaction;
         m_nWindowReads = 0;
+        // A window's cursor over a large table plans above the server's jit_above_cost, and the
+        // server (11 and later) then compiles the plan's expressions before the first row: 60 ms
+        // of the first screen of ten million rows here, against 2 ms, and no FETCH of 10,000
+        // rows was quicker for it. Local to the reads' transaction, which ends in a rollback:
+        // the user's statements keep the session's own setting.
+        CString strVersion;
+        if (m_nDBMSKind == DBMS_POSTGRESQL && GetDBMSVersion(strVersion) &&
+            _wtoi(strVersion) >= 11)
+            ExecQuietly(L"SET LOCAL jit = off");
     }
     if (m_txn != TxnState::Read)
         return false;

@@ -674,6 +674,23 @@ TEST_P(CursorContract, AReadWhoseSessionIsEndedStopsWithTheServersWords)
     EXPECT_FALSE(status.bCountFinal);
 }
 
+// A held cursor's plan is not compiled before its first row (a large table's plan costs more
+// than jit_above_cost): its transaction reads without JIT, and the session's own setting stands
+// again once the read has let go.
+TEST_P(CursorContract, AHeldReadCompilesNothingAndLeavesTheSessionsSetting)
+{
+    if (GetParam().kind != Kind::MemHeld)
+        GTEST_SKIP() << "a held cursor's transaction";
+    conn->Exec(L"SET jit = on");
+    auto c = Open(L"SELECT current_setting('jit') AS jit FROM generate_series(1, 3)");
+    ASSERT_TRUE(c->MoveFirst());
+    CString jit;
+    ASSERT_TRUE(c->GetFieldText(1, jit));
+    EXPECT_EQ(QlConnTest::Narrow(jit), "off");
+    c->Close();
+    EXPECT_EQ(QlConnTest::Narrow(QlConnTest::QueryText(*conn->database, L"SHOW jit")), "on");
+}
+
 TEST_P(CursorContract, CloseLeavesNothing)
 {
     auto c = OpenAll();
