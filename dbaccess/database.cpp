@@ -505,8 +505,7 @@ bool CRDatabase::BeginWindowRead(UINT& nRead)
         // rows was quicker for it. Local to the reads' transaction, which ends in a rollback:
         // the user's statements keep the session's own setting.
         CString strVersion;
-        if (m_nDBMSKind == DBMS_POSTGRESQL && GetDBMSVersion(strVersion) &&
-            _wtoi(strVersion) >= 11)
+        if (m_nDBMSKind == DBMS_POSTGRESQL && GetDBMSVersion(strVersion) && _wtoi(strVersion) >= 11)
             ExecQuietly(L"SET LOCAL jit = off");
     }
     if (m_txn != TxnState::Read)
