@@ -42,12 +42,13 @@ void SortArray(Array& list, Less less)
         std::sort(list.GetData(), list.GetData() + list.GetSize(), less);
 }
 
-// Runs a read; a database or framework exception gets the standard report and answers false.
+// Runs a read; a database or framework exception gets the standard report and answers false
+// (the user's own Cancel of the wait answers false without one).
 template <class Read>
 bool ReadReporting(Read&& read)
 {
     bool bResult = false;
-    if (!RunReportingErrors([&] { bResult = read(); }, nullptr, false))
+    if (!RunReportingErrors([&] { bResult = read(); }))
         return false;
     return bResult;
 }

@@ -62,10 +62,9 @@ wine reg add 'HKCU\Software\Wine\AppDefaults\bench_grid_window.exe\X11 Driver' /
 # of its Unix process, sampled until it ends). $3=1: the first screen only.
 #
 # The sampling must not slow the program it measures: a pgrep over every process and a read of
-# the program's environment, each a few times a second, read other processes' memory (their
-# command lines, environments), which waits on their address space's lock; the program, taking
-# fresh pages as it reads rows, waited on them in turn (Ctrl+End on PostgreSQL 3.5 s sampled so
-# against 2.5 s sampled as below). So the program's process is looked for only until found, and
+# the program's environment every 50 ms (each reads other processes' memory, under their address
+# space's lock, and starts processes of its own) slowed it: Ctrl+End on PostgreSQL 3.5 s sampled
+# so against 2.7 s sampled as below. So the program's process is looked for only until found, and
 # then only its status is read, with the shell's own builtins (no process started per sample).
 run() {
   local t out bg peak=0 pid="" p k v line nap
