@@ -1055,18 +1055,18 @@ TEST_P(TransactionsE2E, AWindowOverALockedTableWaitsBehindTheWaitDialog)
         m_db.Exec(L"BEGIN");
         m_db.Exec(L"LOCK TABLE edited IN ACCESS EXCLUSIVE MODE");
     }
-    HWND dlg = program.OpenObjectsDialog(ID_QUERY_TABLES, L"Tables", {{EditedSchema(), L"edited"}},
-                                         20000);
+    HWND dlg =
+        program.OpenObjectsDialog(ID_QUERY_TABLES, L"Tables", {{EditedSchema(), L"edited"}}, 20000);
     ASSERT_NE(dlg, nullptr) << program.Describe();
     ql::CProgram::Click(dlg, IDOK);
-    const CString waiting =
-        IsMariaDB() ? OtherSessions(L"count(*)") + L" AND state LIKE '%lock%'"
-                    : OtherSessions(L"count(*)") + L" AND wait_event_type = 'Lock'";
+    const CString waiting = IsMariaDB()
+                                ? OtherSessions(L"count(*)") + L" AND state LIKE '%lock%'"
+                                : OtherSessions(L"count(*)") + L" AND wait_event_type = 'Lock'";
     EXPECT_TRUE(ql::WaitFor([&] { return m_db.Query(waiting) == L"1"; }))
         << ql::Narrow(std::wstring(m_db.Query(OtherSessions(IsMariaDB() ? L"state" : L"query"))));
     HWND wait = nullptr;
-    EXPECT_TRUE(ql::WaitFor([&] { return (wait = program.FindDialogQuietly(L"Please wait...")); },
-                            6000))
+    EXPECT_TRUE(
+        ql::WaitFor([&] { return (wait = program.FindDialogQuietly(L"Please wait...")); }, 6000))
         << program.Describe();
     if (wait)
     {

@@ -109,7 +109,7 @@ typedef struct FakeConn
     SQLUINTEGER cursorAttr1[3]; /* static, keyset, dynamic */
     int cursorAttr1Fails[3];
     int noDBMSVer;
-    int logParams; /* LogParams=1: bound parameters logged, outputs written at SQLExecute */
+    int logParams;         /* LogParams=1: bound parameters logged, outputs written at SQLExecute */
     char catalogHold[512]; /* CatalogHold=<file>: catalog calls wait while it exists, "" none */
 } FakeConn;
 
