@@ -503,10 +503,14 @@ bool CRDatabase::BeginWindowRead(UINT& nRead)
         // server (11 and later) then compiles the plan's expressions before the first row: 60 ms
         // of the first screen of ten million rows here, against 2 ms, and no FETCH of 10,000
         // rows was quicker for it. Local to the reads' transaction, which ends in a rollback:
-        // the user's statements keep the session's own setting.
+        // the user's statements keep the session's own setting. It is the transaction's first
+        // statement (outside any of the user's, m_txn was None): where the server refuses it,
+        // the rollback of that transaction, which holds nothing else, lets the read go on
+        // without it rather than in an aborted transaction.
         CString strVersion;
-        if (m_nDBMSKind == DBMS_POSTGRESQL && GetDBMSVersion(strVersion) && _wtoi(strVersion) >= 11)
-            ExecQuietly(L"SET LOCAL jit = off");
+        if (m_nDBMSKind == DBMS_POSTGRESQL && GetDBMSVersion(strVersion) &&
+            _wtoi(strVersion) >= 11 && !ExecQuietly(L"SET LOCAL jit = off"))
+            SQLTransact(m_hEnv, m_hDbc, SQL_ROLLBACK);
     }
     if (m_txn != TxnState::Read)
         return false;

@@ -321,29 +321,22 @@ bool CRDatabaseHelper::Reconnect(CWnd* pParent, UINT nConnectionTimeout, UINT nL
 
 bool CRDatabaseHelper::RunCatalogRead(CWaitHolder* pWait, const std::function<bool()>& read)
 {
+    CCatalogAsyncThread job(read);
     try
     {
         if (!IsCancelExecEnabled())
             return read();
-        CCatalogAsyncThread job(read);
-        try
-        {
-            return CAsyncThread::Execute(&job, pWait != nullptr ? pWait->GetWaitDlg() : nullptr,
-                                         false);
-        }
-        catch (Zelt::CRDBException* e)
-        {
-            // The driver's answer to the user's Cancel: what was being done stops there, and
-            // nothing says more than the wait dialog's question did.
-            if (job.IsCancelled())
-                e->m_bStopAsked = true;
-            throw;
-        }
+        return CAsyncThread::Execute(&job, pWait != nullptr ? pWait->GetWaitDlg() : nullptr, false);
     }
     catch (Zelt::CRDBException* e)
     {
         // The program's own catalog queries fail there too, with the server's 25P02.
         SayAbortedCatalogRead(&GetCatalogDatabase(), *e);
+        // The driver's answer to the user's Cancel stops what was being done without a word
+        // more than the wait dialog's question; but a cancel that aborted the user's open
+        // transaction (PostgreSQL) is said, as the failure of a statement of the user's is.
+        if (job.IsCancelled() && e->m_strSQLState != L"25P02")
+            e->m_bStopAsked = true;
         throw;
     }
 }

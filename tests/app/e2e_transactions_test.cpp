@@ -1041,6 +1041,39 @@ TEST_P(TransactionsE2E, AStatementTheServerCancelsShowsTheServersError)
     EXPECT_TRUE(program.Close()) << program.Describe();
 }
 
+// A window opened inside the user's transaction reads in it: it sees the user's change, sends
+// nothing that ends or commits the transaction (on PostgreSQL not the SET of the program's own
+// read transaction either: the user's SET LOCAL stands), and another session sees nothing of it.
+TEST_P(TransactionsE2E, AWindowInTheUsersTransactionLeavesItAsItWas)
+{
+    ASSERT_TRUE(program.StartConnected(std::wstring(m_db.Connect())));
+    ASSERT_NO_FATAL_FAILURE(RunSQL(L"BEGIN"));
+    ASSERT_NO_FATAL_FAILURE(RunSQL(L"UPDATE edited SET name = 'in txn' WHERE id = 1"));
+    if (!IsMariaDB())
+        ASSERT_NO_FATAL_FAILURE(RunSQL(L"SET LOCAL jit = on"));
+    const HWND window = program.OpenTableWindow(EditedSchema(), L"edited");
+    ASSERT_NE(window, nullptr) << program.Describe();
+    const std::vector<std::wstring> names = program.ListItems(ql::GridOf(window), 1);
+    EXPECT_NE(std::find(names.begin(), names.end(), L"in txn"), names.end());
+    EXPECT_EQ(StoredName(L"1"), L"one") << "nothing committed";
+    EXPECT_TRUE(TransPaneShows()) << program.Describe();
+    if (!IsMariaDB())
+    {
+        EXPECT_EQ(m_db.Query(UsersSession(L"state")), L"idle in transaction");
+        ASSERT_NO_FATAL_FAILURE(RunSQL(L"SHOW jit"));
+        ASSERT_TRUE(program.WaitForActiveChild(L"SHOW")) << program.Describe();
+        const HWND shown = ql::GridOf(program.ActiveChild());
+        ASSERT_TRUE(ql::WaitFor([&] { return !program.ListItems(shown, 0).empty(); }));
+        EXPECT_EQ(program.ListItems(shown, 0)[0], L"on");
+    }
+    ASSERT_NO_FATAL_FAILURE(RunSQL(L"UPDATE edited SET name = 'again' WHERE id = 2"));
+    ASSERT_NO_FATAL_FAILURE(RunSQL(L"ROLLBACK"));
+    EXPECT_EQ(StoredName(L"1"), L"one");
+    EXPECT_EQ(StoredName(L"2"), L"two");
+    EXPECT_EQ(program.FindMessageBox(), nullptr) << program.Describe();
+    EXPECT_TRUE(program.Close()) << program.Describe();
+}
+
 // A table another client has locked: the program's own statements for its window (describing,
 // the catalog's keys, the read) wait on the server behind the wait dialog, whose Cancel ends the
 // wait and says so; the program answers meanwhile, and the session is the user's afterwards.

@@ -518,8 +518,8 @@ TEST(AsyncJobs, ACatalogReadWaitingOnTheServerEndsAtCancel)
         CWaitHolder holder(nullptr, CWaitDlg::flagCancel | CWaitDlg::flagCancelNoQuestion);
         const HWND dlg = holder.GetWaitDlg()->GetSafeHwnd();
         std::thread user([&] {
-            for (int waited = 0; waited < 20000 && log.Count(L"CATALOG WAITS") == 0; waited += 10)
-                ::Sleep(10);
+            // The driver logs the wait when the catalog call has begun it.
+            ql::WaitFor([&] { return log.Count(L"CATALOG WAITS") > 0; });
             ::PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
         });
         auto e = QlConnTest::Catch([&] { helper.RunCatalogRead(&holder, read); });
