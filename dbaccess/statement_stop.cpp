@@ -4,6 +4,8 @@
 
 #include <sqlext.h>
 
+#include <utility>
+
 namespace {
 // One handle may take the cancels of several statements (CRDatabase::CancelHandleFor): no two
 // reach the driver at once.
@@ -50,30 +52,27 @@ void CStatementStop::Ask()
     SQLCancel(m_hRunning);
 }
 
-void CStatementStop::CRunning::Set(CStatementStop& stop, SQLHSTMT hCancel)
+SQLHSTMT CStatementStop::CRunning::Exchange(CStatementStop& stop, SQLHSTMT hCancel)
 {
     std::lock_guard<std::mutex> lock(stop.m_lock);
-    stop.m_hRunning = hCancel;
+    return std::exchange(stop.m_hRunning, hCancel);
 }
 
 CStatementStop::CRunning::CRunning(CStatementStop& stop, SQLHSTMT hCancel) : m_stop(stop)
 {
-    Set(m_stop, hCancel);
-    if (CStatementStop* pThreadStop = ThreadStop();
-        pThreadStop != nullptr && pThreadStop != &m_stop)
-    {
-        m_pThreadStop = pThreadStop;
-        std::lock_guard<std::mutex> lock(m_pThreadStop->m_lock);
-        m_hThreadBefore = m_pThreadStop->m_hRunning;
-        m_pThreadStop->m_hRunning = hCancel;
-    }
+    Exchange(m_stop, hCancel);
+    m_pThreadStop = ThreadStop();
+    if (m_pThreadStop == &m_stop)
+        m_pThreadStop = nullptr;
+    if (m_pThreadStop != nullptr)
+        m_hThreadBefore = Exchange(*m_pThreadStop, hCancel);
 }
 
 CStatementStop::CRunning::~CRunning()
 {
     if (m_pThreadStop != nullptr)
-        Set(*m_pThreadStop, m_hThreadBefore);
-    Set(m_stop, SQL_NULL_HSTMT);
+        Exchange(*m_pThreadStop, m_hThreadBefore);
+    Exchange(m_stop, SQL_NULL_HSTMT);
 }
 
 void ThrowStoppedBeforeStart()

@@ -58,7 +58,8 @@ public:
         CRunning& operator=(const CRunning&) = delete;
 
     private:
-        static void Set(CStatementStop& stop, SQLHSTMT hCancel);
+        // Sets the stop's running handle; the one it had.
+        static SQLHSTMT Exchange(CStatementStop& stop, SQLHSTMT hCancel);
 
         CStatementStop& m_stop;
         CStatementStop* m_pThreadStop = nullptr; // the thread's stop, when another
