@@ -1,6 +1,6 @@
 # Sourced by the benchmark scripts: the generated table of ten columns (integers, doubles, short
 # and long text, timestamps) that they read, in a SQLite file, in the PostgreSQL test database
-# and in the MariaDB one.
+# and in the MariaDB one (there twice: as it is, and with a primary key as <table>_k).
 export PGPASSWORD=quenlark
 psql_q() { psql -h 127.0.0.1 -U quenlark -d quenlark -qAt "$@"; }
 maria_q() { mariadb -h 127.0.0.1 -u quenlark -pquenlark quenlark "$@"; }
@@ -49,9 +49,16 @@ INSERT INTO $table SELECT seq, seq % 1000, seq * 1000003, seq / 7.0, seq * 1.25,
   TIMESTAMP '1999-01-01 12:00:00' + INTERVAL seq % 365 DAY
 FROM seq_1_to_$n;
 SQL
+  # The same rows under a primary key: a table window reads such a table along its key.
+  maria_q >/dev/null <<SQL
+DROP TABLE IF EXISTS ${table}_k;
+CREATE TABLE ${table}_k LIKE $table;
+ALTER TABLE ${table}_k ADD PRIMARY KEY (id);
+INSERT INTO ${table}_k SELECT * FROM $table;
+SQL
 }
 
 drop_generated_table() {
   psql_q -c "DROP TABLE IF EXISTS $1" >/dev/null
-  maria_q -e "DROP TABLE IF EXISTS $1" >/dev/null
+  maria_q -e "DROP TABLE IF EXISTS $1, ${1}_k" >/dev/null
 }

@@ -511,6 +511,12 @@ bool CRDatabase::BeginWindowRead(UINT& nRead)
         if (m_nDBMSKind == DBMS_POSTGRESQL && GetDBMSVersion(strVersion) &&
             _wtoi(strVersion) >= 11 && !ExecQuietly(L"SET LOCAL jit = off"))
             SQLTransact(m_hEnv, m_hDbc, SQL_ROLLBACK);
+        // MariaDB reads a window's table in steps (mariadb_keyed_steps.h), all of one snapshot
+        // only at REPEATABLE READ; under SERIALIZABLE each would share-lock every row it read.
+        // For the next transaction alone, and gone with its rollback: the session's own level
+        // stays for the user's.
+        if (m_nDBMSKind == DBMS_MYSQL)
+            ExecQuietly(L"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
     }
     if (m_txn != TxnState::Read)
         return false;
@@ -524,7 +530,10 @@ void CRDatabase::EndWindowRead(UINT nRead, LPCWSTR pszCursor)
     if (!IsWindowReadOn(nRead))
         return;
     if (--m_nWindowReads > 0)
-        ExecQuietly(CString(L"CLOSE ") + pszCursor);
+    {
+        if (pszCursor && *pszCursor)
+            ExecQuietly(CString(L"CLOSE ") + pszCursor);
+    }
     else
         LetGoOfReads();
 }

@@ -203,10 +203,10 @@ public:
             ReadStreamingResultsToEnd();
     }
 
-    // PostgreSQL: windows read their own SELECTs through cursors without HOLD in a transaction
-    // of the program's (TxnState::Read, see held_cursor.h), which holds a snapshot and the
-    // tables' share locks only while a window reads on by itself, as psql holds them while it
-    // prints. It is never the user's: BeforeStatement, a transaction's start or end and closing
+    // PostgreSQL and MariaDB: windows read their own SELECTs in steps (cursors without HOLD,
+    // steps along a table's key) in a transaction of the program's (TxnState::Read, see
+    // held_cursor.h), which holds a snapshot and the tables' share locks only while a window
+    // reads on by itself, as psql holds them while it prints. It is never the user's: BeforeStatement, a transaction's start or end and closing
     // the connection roll it back first (LetGoOfReads), and every read in it stops where it is.
     // BeginWindowRead opens it (autocommit off) or joins the one open, and gives the read's
     // number; false inside any other transaction.
@@ -216,8 +216,8 @@ public:
     {
         return m_txn == TxnState::Read && nRead == m_nReadTransaction;
     }
-    // A read that ended (its rows read, its window closed): its cursor is closed, and with the
-    // last read the transaction is rolled back.
+    // A read that ended (its rows read, its window closed): its cursor (if it names one) is
+    // closed, and with the last read the transaction is rolled back.
     void EndWindowRead(UINT nRead, LPCWSTR pszCursor);
     // Cancels whatever the reads have under way (IReadAhead::LetGo) and rolls their transaction
     // back; nothing outside TxnState::Read.

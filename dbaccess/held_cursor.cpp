@@ -1,5 +1,5 @@
-// CHeldCursor: a result of the program's own read in steps through a cursor held in the user's
-// PostgreSQL session (see held_cursor.h).
+// CHeldCursor: a result of the program's own read in steps in the user's session, through a
+// PostgreSQL cursor or along a MariaDB table's key (see held_cursor.h).
 #include "dbaccess/held_cursor.h"
 
 #include "dbaccess/db_exception.h"
@@ -230,9 +230,11 @@ CString RowsText(int nRows)
 
 } // namespace
 
-CHeldCursor::CHeldCursor(CRDatabase* pDatabase, LPCWSTR pszSelect, UINT nOptions)
-    : m_pDatabase(pDatabase), m_strSelect(pszSelect), m_strName(NextCursorName()),
-      m_nOptions(nOptions | RS_WINDOW_READ), m_pRs(std::make_unique<CRRecordset>(pDatabase)),
+CHeldCursor::CHeldCursor(CRDatabase* pDatabase, LPCWSTR pszSelect, UINT nOptions,
+                         std::unique_ptr<CMariaDBKeyedSteps> pKeyed)
+    : m_pDatabase(pDatabase), m_strSelect(pszSelect), m_pKeyed(std::move(pKeyed)),
+      m_strName(m_pKeyed ? CString() : NextCursorName()), m_nOptions(nOptions | RS_WINDOW_READ),
+      m_pRs(std::make_unique<CRRecordset>(pDatabase)),
       m_pNext(std::make_unique<CRRecordset>(pDatabase))
 {
     m_pTarget = m_pRs.get();
@@ -261,13 +263,18 @@ bool CHeldCursor::IsUsable(CRDatabase& db)
 bool CHeldCursor::Open(const RunStatement& run)
 {
     m_nConnectionSerial = m_pDatabase->GetConnectionSerial();
-    std::vector<CColumnDesc> textColumns;
-    bool bCancelled = false;
-    const CString strSelect = SelectToDeclare(run, textColumns, bCancelled);
-    if (bCancelled)
-        return false;
-    for (CRRecordset* pRs : {m_pRs.get(), m_pNext.get()})
-        pRs->ReadColumnsAsServerText(textColumns);
+    CString strDeclare;
+    if (!m_pKeyed)
+    {
+        std::vector<CColumnDesc> textColumns;
+        bool bCancelled = false;
+        const CString strSelect = SelectToDeclare(run, textColumns, bCancelled);
+        if (bCancelled)
+            return false;
+        for (CRRecordset* pRs : {m_pRs.get(), m_pNext.get()})
+            pRs->ReadColumnsAsServerText(textColumns);
+        strDeclare = L"DECLARE " + m_strName + L" NO SCROLL CURSOR FOR " + strSelect;
+    }
     if (!m_pDatabase->BeginWindowRead(m_nRead))
         throw new CRDBException(L"The rows cannot be read: the session is not in a state to read "
                                 L"them (the connection was lost). Connect > Reconnect opens a "
@@ -275,15 +282,17 @@ bool CHeldCursor::Open(const RunStatement& run)
     m_state = State::Reading;
     try
     {
-        // The DECLARE and the first FETCH are the user's waits: each may be cancelled.
-        if (!run(*m_pRs, L"DECLARE " + m_strName + L" NO SCROLL CURSOR FOR " + strSelect,
-                 RS_READONLY | RS_WINDOW_READ))
+        // The DECLARE and the first step are the user's waits: each may be cancelled.
+        if (!strDeclare.IsEmpty())
         {
-            LeaveServer(State::Closed);
-            return false;
+            if (!run(*m_pRs, strDeclare, RS_READONLY | RS_WINDOW_READ))
+            {
+                LeaveServer(State::Closed);
+                return false;
+            }
+            m_nExecutionTime = m_pRs->GetExecutionTime();
+            m_pRs->Close();
         }
-        m_nExecutionTime = m_pRs->GetExecutionTime();
-        m_pRs->Close();
         m_nAsked = kFirstFetchRows;
         const LONGLONG nStart = GetTickMs();
         if (!run(*m_pRs, FetchText(m_nAsked), m_nOptions))
@@ -394,6 +403,8 @@ bool CHeldCursor::IsOnItsConnection() const
 
 CString CHeldCursor::FetchText(int nRows) const
 {
+    if (m_pKeyed)
+        return m_pKeyed->StepText(nRows);
     return L"FETCH " + RowsText(nRows) + L" FROM " + m_strName;
 }
 
@@ -487,16 +498,32 @@ void CHeldCursor::TakeFetchedRows(bool bReadingOn)
         m_state = State::LastRows;
         return;
     }
+    TakeKeyAtLastRow();
     if (bReadingOn)
         StartFetchAhead();
 }
 
+void CHeldCursor::TakeKeyAtLastRow()
+{
+    if (!m_pKeyed || m_state != State::Reading || (m_nFetched >= 0 && !IsAtLastOfFetch()))
+        return;
+    try
+    {
+        m_pKeyed->TakeLastRow(*m_pRs);
+    }
+    catch (CRDBException* e)
+    {
+        Stop(e);
+    }
+}
+
 void CHeldCursor::StartFetchAhead()
 {
-    // Not after a FETCH that gave fewer rows than it asked for (the last), and only where the
-    // reader could run it itself.
+    // Not after a FETCH that gave fewer rows than it asked for (the last), only where the
+    // reader could run it itself, and a keyed step only once the key it begins after is known.
     if (m_state != State::Reading || (m_nFetched >= 0 && m_nFetched < m_nAsked) ||
-        !IsOnItsConnection() || !m_pDatabase->IsWindowReadOn(m_nRead))
+        (m_pKeyed && !IsAtLastOfFetch()) || !IsOnItsConnection() ||
+        !m_pDatabase->IsWindowReadOn(m_nRead))
     {
         DropReleasedStatement();
         return;
@@ -629,7 +656,7 @@ bool CHeldCursor::IsNextRowReady()
     if (!IsReading())
         return true;
     // (As WaitNextRowReady, without waiting.)
-    if (m_nFetched >= 0 && m_nInFetch >= m_nFetched)
+    if (IsAtLastOfFetch())
     {
         StartFetchAhead();
         return m_state != State::FetchingAhead || m_pAhead->IsDone();
@@ -644,7 +671,7 @@ bool CHeldCursor::WaitNextRowReady(LONGLONG nUntilMs)
     // At the last row of a FETCH the next row is the first of the one run ahead; a reader that
     // asks (one that reads on in idle time) has it run ahead now rather than wait for it on its
     // own thread.
-    if (m_nFetched >= 0 && m_nInFetch >= m_nFetched)
+    if (IsAtLastOfFetch())
     {
         StartFetchAhead();
         return m_state != State::FetchingAhead || m_pAhead->WaitDoneUntil(nUntilMs);
@@ -670,6 +697,7 @@ bool CHeldCursor::MoveNext()
     {
         ++m_nRows;
         ++m_nInFetch;
+        TakeKeyAtLastRow();
         return true;
     }
     // A FETCH that gave fewer rows than it asked for was the last.

@@ -1,36 +1,40 @@
-// A PostgreSQL result of the program's own SELECT (a table or view window, a table's export) read
-// in steps through a cursor in the user's session: DECLARE ... NO SCROLL CURSOR FOR <select>,
+// A result of the program's own SELECT (a table or view window, a table's export) read in steps
+// in the user's session, in the reads' transaction (CRDatabase::BeginWindowRead,
+// TxnState::Read). On PostgreSQL through a cursor: DECLARE ... NO SCROLL CURSOR FOR <select>,
 // then FETCH n FROM it as the reader goes on, and CLOSE once the rows run out or the reader lets
-// go.
+// go. On MariaDB along the table's primary key, each step the rows after the last one read
+// (mariadb_keyed_steps.h).
 //
-// The cursor lives in the reads' transaction (CRDatabase::BeginWindowRead, TxnState::Read), as
-// psql's reads with FETCH_COUNT do: the server computes the rows as each FETCH asks for them, so
-// the first screen comes at once whatever the size of the table or the pace of a view, and a
-// role's statement_timeout and lock_timeout apply to each step as to a SELECT of the user's.
-// That transaction holds a snapshot and the tables' share locks while the window reads on by
-// itself (its frame reads in idle time), and nothing once its rows are read: the last read to
-// end rolls it back. Anything of the user's (a statement, a transaction's start or end, an
-// edit, a save) lets it go first (CRDatabase::LetGoOfReads): a FETCH under way is cancelled, the
-// transaction is rolled back, and the read stops where it is, its rows kept and the rows pane
-// saying so ("reading stopped"); Refresh reads them again.
+// The reads' transaction is taken as psql's reads with FETCH_COUNT take theirs: the server
+// computes the rows as each step asks for them, so the first screen comes at once whatever the
+// size of the table or the pace of a view, and a role's statement_timeout and lock_timeout apply
+// to each step as to a SELECT of the user's. That transaction holds a snapshot and the tables'
+// share locks while the window reads on by itself (its frame reads in idle time), and nothing
+// once its rows are read: the last read to end rolls it back. Anything of the user's (a
+// statement, a transaction's start or end, an edit, a save) lets it go first
+// (CRDatabase::LetGoOfReads): a step under way is cancelled, the transaction is rolled back, and
+// the read stops where it is, its rows kept and the rows pane saying so ("reading stopped");
+// Refresh reads them again.
 //
-// Each FETCH is read whole by the driver (the connection reads results whole): the first is
+// Each step is read whole by the driver (the connection reads results whole): the first is
 // small so that a window shows its first screen at once, the later ones larger so that a read
 // to the end costs little more than one SELECT. The driver's work is spread over threads of its
-// own, each overlapping the reader's: while the reader goes through the rows of one FETCH,
-// another thread turns that FETCH's values into their types (CRRecordset::ReadAheadFromNextBlock)
-// and, once the reader has gone past the first, a third runs the next FETCH. Anything else that
-// is to reach the connection waits for that FETCH to end (CRDatabase::IReadAhead), or cancels it
+// own, each overlapping the reader's: while the reader goes through the rows of one step,
+// another thread turns that step's values into their types (CRRecordset::ReadAheadFromNextBlock)
+// and a third runs the next step: on PostgreSQL once the reader has gone past the first row, on
+// MariaDB once it stands on the last (the next step begins after its key). Anything else that is
+// to reach the connection waits for that step to end (CRDatabase::IReadAhead), or cancels it
 // where it lets the read go.
 //
-// Dates and timestamps are declared as the server's text of them, and read from that text (see
-// SelectToDeclare); the rows read the same.
+// PostgreSQL's dates and timestamps are declared as the server's text of them, and read from
+// that text (see SelectToDeclare); the rows read the same.
 //
 // A failure stops the read for good: the rows read stay, the count is not final, and every
 // later step throws the same error again without going to the server.
 #pragma once
 
 #include "dbaccess/forwarding_cursor.h"
+#include "dbaccess/mariadb_keyed_steps.h"
 #include "dbaccess/recordset.h"
 
 #include <functional>
@@ -41,8 +45,11 @@ namespace Zelt {
 class CHeldCursor : public CForwardRowsCursor
 {
 public:
-    // nOptions: those of each FETCH's recordset (RS_UNBOUND, RS_NUMERIC_AS_TEXT ...).
-    CHeldCursor(CRDatabase* pDatabase, LPCWSTR pszSelect, UINT nOptions);
+    // nOptions: those of each step's recordset (RS_UNBOUND, RS_NUMERIC_AS_TEXT ...). pKeyed: the
+    // steps of a MariaDB table's SELECT along its key (its key read); none for a PostgreSQL
+    // cursor.
+    CHeldCursor(CRDatabase* pDatabase, LPCWSTR pszSelect, UINT nOptions,
+                std::unique_ptr<CMariaDBKeyedSteps> pKeyed = nullptr);
     ~CHeldCursor() override;
 
     // Whether a read of the program's own SELECT on the connection goes through such a cursor:
@@ -53,8 +60,8 @@ public:
     // forward-only on the text with the options given and answers false when cancelled or
     // refused.
     using RunStatement = std::function<bool(CRRecordset&, LPCWSTR, UINT)>;
-    // Runs the describing statement, the DECLARE and the first FETCH through run. Driver
-    // failures throw.
+    // Runs the describing statement, the DECLARE and the first FETCH (the first step) through
+    // run. Driver failures throw.
     bool Open(const RunStatement& run);
     // Rows of the first FETCH, and the most any later one asks for.
     static constexpr int kFirstFetchRows = 500;
@@ -135,6 +142,11 @@ private:
     int NextFetchRows() const;
     // The connection the cursor was declared on is still open.
     bool IsOnItsConnection() const;
+    // The reader stands on the current FETCH's last row (as far as the driver says).
+    bool IsAtLastOfFetch() const { return m_nFetched >= 0 && m_nInFetch >= m_nFetched; }
+    // Keyed steps: the key of the current row where it is the step's last (every row's where
+    // the driver does not say how many a step gave), for the step after it.
+    void TakeKeyAtLastRow();
     CString FetchText(int nRows) const;
     // The SELECT to declare: m_strSelect, or where it has dates or timestamps, that SELECT
     // wrapped so that each comes as the server's text of it; descs: what the FETCHes' recordsets
@@ -148,7 +160,8 @@ private:
 
     CRDatabase* m_pDatabase;
     CString m_strSelect;
-    CString m_strName;
+    std::unique_ptr<CMariaDBKeyedSteps> m_pKeyed;
+    CString m_strName; // the cursor's (none for keyed steps)
     UINT m_nOptions;
     // The current FETCH's rows (m_pTarget too), and the next FETCH's while it runs ahead
     // (m_pAhead).

@@ -577,7 +577,28 @@ bool CGridChildFrame::OpenRecordset(LPCWSTR pszSelect, std::unique_ptr<Zelt::ICu
     bool bOpened = false;
     bool bCancelled = false;
     m_staged = Staged::None;
-    if (ShowsObject() && Zelt::CMariaDBStagedRead::IsUsable(db, pszSelect))
+    // A statement of the window's read, which the user may cancel where that is switched on.
+    auto run = [&](CRRecordset& rs, LPCWSTR pszText, UINT nTextOptions) {
+        if (CRDatabaseHelper::IsCancelExecEnabled())
+            return m_pHelper->OpenRecordset(&rs, pszText, RS_FORWARD_ONLY, nTextOptions, nullptr,
+                                            &bCancelled);
+        CWaitCursor wait;
+        return rs.Open(pszText, RS_FORWARD_ONLY, nTextOptions);
+    };
+    // A MariaDB table read along its primary key, in steps as a PostgreSQL window reads
+    // (dbaccess/mariadb_keyed_steps.h); a table without such a key, a view or a sorted window as
+    // below.
+    std::unique_ptr<Zelt::CMariaDBKeyedSteps> keyed;
+    if (m_nKind == kGridTable && Zelt::CMariaDBKeyedSteps::IsUsable(db, pszSelect))
+    {
+        keyed = std::make_unique<Zelt::CMariaDBKeyedSteps>(&db, pszSelect);
+        const bool bKeyed = keyed->ReadKey(run, bCancelled);
+        if (bCancelled)
+            return false;
+        if (!bKeyed)
+            keyed.reset();
+    }
+    if (!keyed && ShowsObject() && Zelt::CMariaDBStagedRead::IsUsable(db, pszSelect))
     {
         // MariaDB's driver stores each result whole: the first rows come by a statement of their
         // own, the rest by another in idle time (dbaccess/mariadb_staged_read.h).
@@ -585,13 +606,8 @@ bool CGridChildFrame::OpenRecordset(LPCWSTR pszSelect, std::unique_ptr<Zelt::ICu
         m_staged = Staged::WhenAsked;
         const UINT nStaged = nOptions & ~RS_DECLARED_COLUMNS;
         auto staged = std::make_unique<Zelt::CMariaDBStagedRead>(&db, pszSelect, nStaged);
-        bOpened = staged->Open([&](CRRecordset& rs, LPCWSTR pszText) {
-            if (CRDatabaseHelper::IsCancelExecEnabled())
-                return m_pHelper->OpenRecordset(&rs, pszText, RS_FORWARD_ONLY, nStaged, nullptr,
-                                                &bCancelled);
-            CWaitCursor wait;
-            return rs.Open(pszText, RS_FORWARD_ONLY, nStaged);
-        });
+        bOpened = staged->Open(
+            [&](CRRecordset& rs, LPCWSTR pszText) { return run(rs, pszText, nStaged); });
         if (bOpened && staged->ReadsOnByItself())
             m_staged = Staged::ReadsOn;
         if (bOpened)
@@ -600,21 +616,16 @@ bool CGridChildFrame::OpenRecordset(LPCWSTR pszSelect, std::unique_ptr<Zelt::ICu
             AfxMessageBox(L"Can't open recordset", MB_OK | MB_ICONERROR);
         return bOpened;
     }
-    if (ReadsThroughHeldCursor())
+    if (keyed || ReadsThroughHeldCursor())
     {
-        // The window's own SELECT on PostgreSQL, outside a transaction: read in steps through a
-        // cursor in the reads' transaction (dbaccess/held_cursor.h), into a memory cursor as a
-        // streamed result is, on in idle time, and stopped when the session is wanted.
+        // The window's own SELECT on PostgreSQL, outside a transaction (or a MariaDB table's,
+        // along its key): read in steps in the reads' transaction (dbaccess/held_cursor.h), into
+        // a memory cursor as a streamed result is, on in idle time, and stopped when the session
+        // is wanted.
         m_bStreamed = true;
-        auto held =
-            std::make_unique<Zelt::CHeldCursor>(&db, pszSelect, nOptions & ~RS_DECLARED_COLUMNS);
-        bOpened = held->Open([&](CRRecordset& rs, LPCWSTR pszText, UINT nTextOptions) {
-            if (CRDatabaseHelper::IsCancelExecEnabled())
-                return m_pHelper->OpenRecordset(&rs, pszText, RS_FORWARD_ONLY, nTextOptions,
-                                                nullptr, &bCancelled);
-            CWaitCursor wait;
-            return rs.Open(pszText, RS_FORWARD_ONLY, nTextOptions);
-        });
+        auto held = std::make_unique<Zelt::CHeldCursor>(
+            &db, pszSelect, nOptions & ~RS_DECLARED_COLUMNS, std::move(keyed));
+        bOpened = held->Open(run);
         if (bOpened)
         {
             m_staged = Staged::ReadsOn;

@@ -13,7 +13,7 @@
 # QL_BENCH_REPEAT    program runs per table and path (default 5): each figure is the median, the
 #                    values of every run follow it in brackets, in the order they ran
 # QL_BENCH_DBS       the paths measured (default "SQLite SQLiteQuery SQLiteStepAPI PostgreSQL
-#                    PostgreSQLQuery MariaDB"; SQLiteReadOn and PostgreSQLReadOn, the table
+#                    PostgreSQLQuery MariaDB MariaDBKeyed"; SQLiteReadOn and PostgreSQLReadOn, the table
 #                    window read on in idle time before Ctrl+End, on request)
 # QL_BENCH_FLOOR=1   also the driver alone reading every row (bench/cursor_read), per path
 # QL_BENCH_TIMEOUT   seconds one program run may take (default 600); a run cut off shows "-"
@@ -32,7 +32,7 @@ sizes="${QL_BENCH_ROWS:-1000000 10000000}"
 end_max="${QL_BENCH_END_MAX:-1000000}"
 repeat="${QL_BENCH_REPEAT:-5}"
 run_timeout="${QL_BENCH_TIMEOUT:-600}"
-dbs="${QL_BENCH_DBS:-SQLite SQLiteQuery SQLiteStepAPI PostgreSQL PostgreSQLQuery MariaDB}"
+dbs="${QL_BENCH_DBS:-SQLite SQLiteQuery SQLiteStepAPI PostgreSQL PostgreSQLQuery MariaDB MariaDBKeyed}"
 exe="$QL_BINARY_DIR/bench/grid_window/bench_grid_window.exe"
 reader="$QL_BINARY_DIR/bench/cursor_read/bench_cursor_read.exe"
 source "$here/../generated_table.sh"
@@ -147,13 +147,14 @@ report() {  # name, product, connect big ({N}: the size), connect small
   local name=$1 product=$2 small_out="" i n big conn first_only big_out fs_small base
   [[ " $dbs " == *" $name "* ]] || return 0
   echo "-- $name: ${path:-?}"
-  for ((i = 0; i < repeat; i++)); do small_out+="$(run "$4" "$small")"$'\n'; done
+  # (table_suffix: the copy of the tables read, "_k" for MariaDB's under a primary key.)
+  for ((i = 0; i < repeat; i++)); do small_out+="$(run "$4" "$small${table_suffix:-}")"$'\n'; done
   small_out="${small_out%$'\n'}"
   fs_small=$(med first_screen "$small_out"); base=$(med peak_rss "$small_out")
   echo "   1,000 rows: first screen $fs_small s $(all first_screen "$small_out"); peak resident memory" \
        "$base bytes $(all peak_rss "$small_out")"
   for n in $sizes; do
-    big=$(big_of "$n")
+    big=$(big_of "$n")${table_suffix:-}
     conn=${3//\{N\}/$n}
     first_only=0
     [ "$n" -gt "$end_max" ] && first_only=1
@@ -206,6 +207,7 @@ for n in $sizes; do
   [[ " $dbs " == *" SQLite"* ]] && native SQLite "$big" "$(sqlite_of "$n")"
   [[ " $dbs " == *" PostgreSQL"* ]] && native PostgreSQL "$big"
   [[ " $dbs " == *" MariaDB "* ]] && native MariaDB "$big"
+  [[ " $dbs " == *" MariaDBKeyed "* ]] && native MariaDB "${big}_k"
 done
 echo "(measuring: $repeat runs a figure; $(uptime))"
 # SQLite's connection string names the file: {N} stands for each size's.
@@ -232,6 +234,10 @@ path="table window, read on in idle time before Ctrl+End" read_on=1 report Postg
 # A query window on the same table: the user's own SELECT, read whole when it runs.
 path="query window, the user's SELECT read whole when it runs" query=1 report PostgreSQLQuery PostgreSQL "$pg" "$pg"
 maria="Driver={MariaDB Unicode};Server=127.0.0.1;Port=3306;Database=quenlark;UID=quenlark;PWD=quenlark;"
-path="table window, its first 200 rows by a LIMIT, the rest by the SELECT again on a thread" report MariaDB MariaDB "$maria" "$maria"
+path="table window, its first 200 rows by a LIMIT, the rest by the SELECT again on a thread (no primary key)" report MariaDB MariaDB "$maria" "$maria"
+# The same rows under a primary key: read along it in steps in the reads' transaction, each next
+# one run on a thread once the window stands on the last row of the one before.
+path="table window of a keyed table, steps along its key in the reads' transaction" table_suffix=_k \
+  report MariaDBKeyed MariaDB "$maria" "$maria"
 echo "(done; $(uptime))"
 exit 0

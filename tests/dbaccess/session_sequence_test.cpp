@@ -9,6 +9,7 @@
 //
 // Built into the test program, and into the benchmark program with QL_SEQUENCE_NO_TESTS (no
 // GoogleTest there).
+#include "keyed_read.h"
 #include "session_model.h"
 #include "test_databases.h"
 
@@ -864,6 +865,19 @@ private:
                 window.cursor = std::move(mem);
                 return true;
             }
+            if (auto keyed =
+                    QlRsTest::OpenKeyedRead(&m_db, L"SELECT * FROM " + table, RS_NUMERIC_AS_TEXT))
+            {
+                // MariaDB outside a transaction, a table with a key: read along it in steps, in
+                // the reads' transaction as PostgreSQL's cursor is.
+                auto mem = std::make_unique<Zelt::CMemCursor>(std::move(keyed));
+                mem->MoveFirst();
+                window.readingOn = mem->IsSourceOpen() &&
+                                   window.expected.size() >=
+                                       static_cast<size_t>(Zelt::CHeldCursor::kFirstFetchRows);
+                window.cursor = std::move(mem);
+                return true;
+            }
             if (Zelt::CMariaDBStagedRead::IsUsable(m_db, L"SELECT * FROM " + table))
             {
                 // MariaDB outside a transaction: the first rows, then the rest by a statement of
@@ -1141,7 +1155,14 @@ private:
             // A transaction that read or wrote a table holds its metadata lock until it ends
             // (information_schema.innodb_trx would need the PROCESS right, which the test role
             // lacks).
-            const int nLocks = m_model.HoldsTableLocks();
+            int nLocks = m_model.HoldsTableLocks();
+            // A window still reading on holds the reads' transaction, and with it the lock of
+            // the table it reads.
+            if (m_model.State() == SessionState::None &&
+                std::any_of(
+                    m_windows.begin(), m_windows.end(),
+                    [](const std::unique_ptr<CWindow>& window) { return window->readingOn; }))
+                nLocks = 1;
             if (nLocks >= 0)
             {
                 const bool bFree = m_observer.Run(L"LOCK TABLES " + m_table + L" WRITE, " + m_big +

@@ -1,0 +1,76 @@
+// The steps of a MariaDB table window's read in the reads' transaction (see held_cursor.h): the
+// window's SELECT in the order of its table's primary key, each step the rows after the last one
+// read:
+//
+//     SELECT * FROM (<select>) ql_keyed WHERE k1 > v1 OR (k1 = v1 AND (k2 > v2)) ORDER BY k1, k2
+//     LIMIT n
+//
+// The driver here (Connector/ODBC 3.1.15) stores a result whole when its statement runs, and
+// nothing of it can be let go before the statement is closed: a window that read its table by
+// one SELECT held the driver's copy of every row beside its own until the last was read (2.2
+// times the table's size as CSV at a million rows). A step holds only its own rows. The server
+// merges the derived table into its SELECT and reads each step as a range of the key's index:
+// the steps of a million rows read as fast as the one SELECT (mysql, 10,000 rows a step: 1.87 s
+// against 1.78 s). All steps read one snapshot, taken by the first: the reads' transaction is
+// REPEATABLE READ whatever the session's level (CRDatabase::BeginWindowRead; under SERIALIZABLE
+// every row read would be share-locked), so the rows are those of one SELECT at that moment.
+//
+// Only where the steps read the table as its SELECT does, and as fast: a SELECT of all columns
+// of one table with no ORDER BY or LIMIT of its own, whose table (as the session reads its name:
+// a temporary table first) has a primary key of whole columns in a B-tree, each of an integer,
+// decimal or character type (their values are written back as literals that compare as the
+// column does). Anything else is read as it was (mariadb_staged_read.h).
+#pragma once
+
+#include "dbaccess/cursor.h"
+#include "dbaccess/database.h"
+
+#include <functional>
+#include <vector>
+
+class CRRecordset;
+
+namespace Zelt {
+
+class CMariaDBKeyedSteps
+{
+public:
+    CMariaDBKeyedSteps(CRDatabase* pDatabase, LPCWSTR pszSelect);
+
+    // Whether the SELECT's text may be read so (above); its table's key is read by ReadKey.
+    static bool IsUsable(CRDatabase& db, LPCWSTR pszSelect);
+    // The caller's way of running a statement the user may cancel: it opens the recordset
+    // forward-only on the text with the options given and answers false when cancelled or
+    // refused (CHeldCursor::RunStatement).
+    using RunStatement = std::function<bool(CRRecordset&, LPCWSTR, UINT)>;
+    // Reads the table's primary key through run (false when cancelled or refused, then
+    // bCancelled), as a statement of the windows' reads: another window's read goes on. False
+    // where the key cannot be followed (above). Driver failures throw.
+    bool ReadKey(const RunStatement& run, bool& bCancelled);
+
+    // The next step's statement: at most nRows rows after the last one taken (from the first
+    // where none was).
+    CString StepText(int nRows) const;
+    // Takes the key of the cursor's current row as the last one read. Throws where a value
+    // cannot be written back as a literal of its column (the read stops there).
+    void TakeLastRow(ICursor& rows);
+
+    // The key's columns (for the tests).
+    size_t GetKeySize() const { return m_key.size(); }
+
+private:
+    struct CKeyColumn
+    {
+        CString strName;
+        bool bNumber = false; // written unquoted (integer, decimal); otherwise a text literal
+        int nColumn = 0;      // its column in the steps' rows, once found
+        CString strLast;      // the literal of the last row's value
+    };
+    CRDatabase* m_pDatabase;
+    CString m_strSelect;
+    CString m_strTable;
+    std::vector<CKeyColumn> m_key;
+    bool m_bTaken = false;
+};
+
+} // namespace Zelt
