@@ -88,6 +88,22 @@ bool CMariaDBKeyedSteps::ReadKey(const RunStatement& run, bool& bCancelled)
     m_strTable = ParseSelectTableName(m_strSelect);
     if (m_strTable.IsEmpty())
         return false;
+    try
+    {
+        if (ReadKeyColumns(run, bCancelled))
+            return true;
+    }
+    catch (CRDBException* e)
+    {
+        // The SELECT itself is read as it was, and says why it fails where it does.
+        e->Delete();
+    }
+    m_key.clear();
+    return false;
+}
+
+bool CMariaDBKeyedSteps::ReadKeyColumns(const RunStatement& run, bool& bCancelled)
+{
     std::vector<std::pair<int, CKeyColumn>> key;
     {
         CRRecordset rs(m_pDatabase);

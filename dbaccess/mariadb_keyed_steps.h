@@ -45,7 +45,8 @@ public:
     using RunStatement = std::function<bool(CRRecordset&, LPCWSTR, UINT)>;
     // Reads the table's primary key through run (false when cancelled or refused, then
     // bCancelled), as a statement of the windows' reads: another window's read goes on. False
-    // where the key cannot be followed (above). Driver failures throw.
+    // where the key cannot be followed (above), and where the server refuses to describe the
+    // table (the SELECT, read the other way, then says why it fails where it does).
     bool ReadKey(const RunStatement& run, bool& bCancelled);
 
     // The next step's statement: at most nRows rows after the last one taken (from the first
@@ -59,6 +60,10 @@ public:
     size_t GetKeySize() const { return m_key.size(); }
 
 private:
+    // ReadKey's statements: SHOW KEYS, then SHOW COLUMNS for the key's types. Driver failures
+    // throw.
+    bool ReadKeyColumns(const RunStatement& run, bool& bCancelled);
+
     struct CKeyColumn
     {
         CString strName;

@@ -1116,6 +1116,31 @@ TEST_P(TransactionsE2E, AWindowOverALockedTableWaitsBehindTheWaitDialog)
     EXPECT_TRUE(program.Close()) << program.Describe();
 }
 
+// MariaDB: a window over a keyed table of a million rows reads along its key in a transaction of
+// the program's, which holds the table's metadata lock while the window reads on. The user's
+// statement lets it go at once: another client's ALTER TABLE, waiting a second at most, gets its
+// lock. Ctrl+End then reads every row, and nothing is held afterwards.
+TEST_P(TransactionsE2E, AMariaDBWindowReadingAlongItsKeyLetsGoWhenTheUserActs)
+{
+    if (!IsMariaDB())
+        GTEST_SKIP() << "MariaDB's read along a table's key";
+    m_db.Exec(L"CREATE TABLE big (id int PRIMARY KEY, v varchar(20)) ENGINE=InnoDB");
+    m_db.Exec(L"INSERT INTO big SELECT seq, CONCAT('v', seq) FROM seq_1_to_1000000");
+    ASSERT_TRUE(program.StartConnected(std::wstring(m_db.Connect())));
+    const HWND window = ql::OpenTable(program, EditedSchema(), L"big");
+    ASSERT_NE(window, nullptr) << program.Describe();
+    ASSERT_NO_FATAL_FAILURE(RunSQL(L"SELECT 41 + 1"));
+    m_db.Exec(L"SET SESSION lock_wait_timeout = 1");
+    auto altered = QlConnTest::Catch([&] { m_db.Exec(L"ALTER TABLE big COMMENT = 'free'"); });
+    EXPECT_EQ(altered, nullptr) << QlConnTest::Narrow(altered->m_strError);
+    EXPECT_TRUE(ReadToLastRow(window));
+    EXPECT_EQ(ql::Trimmed(program.StatusPaneText(1)), L"Rows 1000000 Columns 2");
+    altered = QlConnTest::Catch([&] { m_db.Exec(L"ALTER TABLE big COMMENT = 'free again'"); });
+    EXPECT_EQ(altered, nullptr) << QlConnTest::Narrow(altered->m_strError);
+    EXPECT_EQ(program.FindMessageBox(), nullptr) << program.Describe();
+    EXPECT_TRUE(program.Close()) << program.Describe();
+}
+
 // PostgreSQL: the program holds one session. A window over a million rows reads on by itself to
 // its last row, and then holds nothing there: no transaction, lock or snapshot, so another
 // client's ALTER TABLE gets its lock at once, and the user's own statement that alters the

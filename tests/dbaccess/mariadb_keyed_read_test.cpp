@@ -37,16 +37,18 @@ protected:
         Catch([&] { m_other.ExecuteSQL(L"DROP TABLE IF EXISTS " + m_table); });
         Catch([&] { m_other.ExecuteSQL(L"DROP VIEW IF EXISTS " + m_table + L"_v"); });
     }
+    // Statements run as the window runs them, not cancellable here.
+    static bool Run(CRRecordset& rs, LPCWSTR text, UINT nOptions)
+    {
+        return rs.Open(text, RS_FORWARD_ONLY, nOptions);
+    }
     bool IsKeyed(const CString& columns, const CString& options = CString())
     {
         Catch([&] { m_other.ExecuteSQL(L"DROP TABLE IF EXISTS " + m_table); });
         ExecOrFail(m_other, L"CREATE TABLE " + m_table + L" (" + columns + L")" + options);
         CMariaDBKeyedSteps steps(&m_db, L"SELECT * FROM " + m_table);
         bool bCancelled = false;
-        const bool bKeyed =
-            steps.ReadKey([](CRRecordset& rs, LPCWSTR text,
-                             UINT nOptions) { return rs.Open(text, RS_FORWARD_ONLY, nOptions); },
-                          bCancelled);
+        const bool bKeyed = steps.ReadKey(Run, bCancelled);
         EXPECT_FALSE(bCancelled);
         return bKeyed;
     }
@@ -129,17 +131,14 @@ TEST_F(MariaDBKeyedRead, WhichTablesAreReadAlongTheirKey)
     ExecOrFail(m_db, L"CREATE TEMPORARY TABLE " + m_table + L" (id int, v text)");
     CMariaDBKeyedSteps steps(&m_db, L"SELECT * FROM " + m_table);
     bool bCancelled = false;
-    EXPECT_FALSE(
-        steps.ReadKey([](CRRecordset& rs, LPCWSTR text,
-                         UINT nOptions) { return rs.Open(text, RS_FORWARD_ONLY, nOptions); },
-                      bCancelled));
+    EXPECT_FALSE(steps.ReadKey(Run, bCancelled));
     ExecOrFail(m_db, L"DROP TEMPORARY TABLE " + m_table);
     ExecOrFail(m_other, L"CREATE VIEW " + m_table + L"_v AS SELECT * FROM " + m_table);
+    // A table the server will not describe is read the other way, whose SELECT says why.
+    CMariaDBKeyedSteps missing(&m_db, L"SELECT * FROM " + m_table + L"_none");
+    EXPECT_FALSE(missing.ReadKey(Run, bCancelled));
     CMariaDBKeyedSteps view(&m_db, L"SELECT * FROM " + m_table + L"_v");
-    EXPECT_FALSE(
-        view.ReadKey([](CRRecordset& rs, LPCWSTR text,
-                        UINT nOptions) { return rs.Open(text, RS_FORWARD_ONLY, nOptions); },
-                     bCancelled));
+    EXPECT_FALSE(view.ReadKey(Run, bCancelled));
 }
 
 // A key of three columns whose texts hold quotes, backslashes, letters that sort alike in the
