@@ -153,6 +153,11 @@ bool CMariaDBKeyedSteps::ReadKeyColumns(const RunStatement& run, bool& bCancelle
                 // Texts compare in the column's collation against a literal of the session's.
                 if (!column.bNumber && strWord != L"varchar" && strWord != L"char")
                     return false;
+                // An invisible column is not among the SELECT's: nothing could be ordered by it.
+                CString strExtra = ShowField(rs, L"Extra");
+                strExtra.MakeUpper();
+                if (strExtra.Find(L"INVISIBLE") >= 0)
+                    return false;
                 ++nTyped;
             }
         }

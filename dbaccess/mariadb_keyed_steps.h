@@ -17,9 +17,9 @@
 //
 // Only where the steps read the table as its SELECT does, and as fast: a SELECT of all columns
 // of one table with no ORDER BY or LIMIT of its own, whose table (as the session reads its name:
-// a temporary table first) has a primary key of whole columns in a B-tree, each of an integer,
-// decimal or character type (their values are written back as literals that compare as the
-// column does). Anything else is read as it was (mariadb_staged_read.h).
+// a temporary table first) has a primary key of whole visible columns in a B-tree, each of an
+// integer, decimal or character type (their values are written back as literals that compare as
+// the column does). Anything else is read as it was (mariadb_staged_read.h).
 #pragma once
 
 #include "dbaccess/cursor.h"

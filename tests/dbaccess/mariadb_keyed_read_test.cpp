@@ -125,6 +125,7 @@ TEST_F(MariaDBKeyedRead, WhichTablesAreReadAlongTheirKey)
     EXPECT_FALSE(IsKeyed(L"t datetime PRIMARY KEY, v text"));
     EXPECT_FALSE(IsKeyed(L"id int, v text, PRIMARY KEY (id DESC)"));
     EXPECT_FALSE(IsKeyed(L"id int PRIMARY KEY, v int", L" ENGINE=MEMORY"));
+    EXPECT_FALSE(IsKeyed(L"id int INVISIBLE DEFAULT 0 PRIMARY KEY, v int"));
 
     // A temporary table of the same name without a key hides the table for the session.
     EXPECT_TRUE(IsKeyed(L"id int PRIMARY KEY, v text"));
