@@ -148,9 +148,12 @@ TEST_F(MariaDBKeyedRead, WhichTablesAreReadAlongTheirKey)
 // holds nothing once the last row is read.
 TEST_F(MariaDBKeyedRead, ReadsEveryRowOnceInTheKeysOrder)
 {
+    // (Names that must be quoted, one holding the quote.)
+    const CString key = L"`g``1`, `n n`, d";
     ExecOrFail(m_other, L"CREATE TABLE " + m_table +
-                            L" (g int, n varchar(20), d decimal(6,1), v varchar(10), "
-                            L"PRIMARY KEY (g, n, d)) COLLATE utf8mb4_general_ci");
+                            L" (`g``1` int, `n n` varchar(20), d decimal(6,1), v varchar(10), "
+                            L"PRIMARY KEY (" +
+                            key + L")) COLLATE utf8mb4_general_ci");
     // (As SQL literals: a'b, a\b, b\'c ...)
     const std::vector<std::wstring> names = {
         L"a''b", L"a\\\\b", L"b\\\\''c", L"\u00e9t\u00e9", L"E", L"\u65e5\u672c", L"z "};
@@ -159,7 +162,7 @@ TEST_F(MariaDBKeyedRead, ReadsEveryRowOnceInTheKeysOrder)
                                 CString(name.c_str()) +
                                 L"', seq / 10 - 40, CONCAT('v', seq) FROM seq_1_to_" +
                                 CString(std::to_wstring(2 * kFirst + 13).c_str()));
-    const std::vector<std::wstring> native = Native(L"g, n, d");
+    const std::vector<std::wstring> native = Native(key);
     for (const bool bNoBackslashEscapes : {false, true})
     {
         SCOPED_TRACE(bNoBackslashEscapes);
@@ -175,9 +178,9 @@ TEST_F(MariaDBKeyedRead, ReadsEveryRowOnceInTheKeysOrder)
         EXPECT_EQ(QueryText(m_db, L"SELECT @@autocommit"), CString(L"1"));
     }
     // Fewer rows than the first step asks for, and the window's own filter.
-    const CString where = L"\nWHERE g = 7 AND n <> 'E'";
+    const CString where = L"\nWHERE `g``1` = 7 AND `n n` <> 'E'";
     ASSERT_NO_FATAL_FAILURE(Open(L"SELECT * FROM " + m_table + where));
-    EXPECT_EQ(ReadAll(), Native(L"g, n, d", where));
+    EXPECT_EQ(ReadAll(), Native(key, where));
     EXPECT_TRUE(TableIsFree());
 }
 
