@@ -403,8 +403,10 @@ bool CHeldCursor::IsOnItsConnection() const
 
 CString CHeldCursor::FetchText(int nRows) const
 {
+    // (A keyed step run ahead before the reader stands on the current step's last row begins
+    // after those rows.)
     if (m_pKeyed)
-        return m_pKeyed->StepText(nRows);
+        return m_pKeyed->StepText(nRows, m_bKeyOfThisFetch ? 0 : std::max(m_nFetched, 0));
     return L"FETCH " + RowsText(nRows) + L" FROM " + m_strName;
 }
 
@@ -469,6 +471,7 @@ void CHeldCursor::FetchNext(bool bReadingOn)
 
 void CHeldCursor::TakeFetchedRows(bool bReadingOn)
 {
+    m_bKeyOfThisFetch = false;
     if (m_pRs->IsEOF())
     {
         LeaveServer(State::Ended);
@@ -505,11 +508,12 @@ void CHeldCursor::TakeFetchedRows(bool bReadingOn)
 
 void CHeldCursor::TakeKeyAtLastRow()
 {
-    if (!m_pKeyed || m_state != State::Reading || (m_nFetched >= 0 && !IsAtLastOfFetch()))
+    if (!m_pKeyed || !IsReading() || (m_nFetched >= 0 && !IsAtLastOfFetch()))
         return;
     try
     {
         m_pKeyed->TakeLastRow(*m_pRs);
+        m_bKeyOfThisFetch = IsAtLastOfFetch();
     }
     catch (CRDBException* e)
     {
@@ -520,9 +524,10 @@ void CHeldCursor::TakeKeyAtLastRow()
 void CHeldCursor::StartFetchAhead()
 {
     // Not after a FETCH that gave fewer rows than it asked for (the last), only where the
-    // reader could run it itself, and a keyed step only once the key it begins after is known.
+    // reader could run it itself, and a keyed step only where the rows it comes after are
+    // counted (see FetchText).
     if (m_state != State::Reading || (m_nFetched >= 0 && m_nFetched < m_nAsked) ||
-        (m_pKeyed && !IsAtLastOfFetch()) || !IsOnItsConnection() ||
+        (m_pKeyed && m_nFetched < 0) || !IsOnItsConnection() ||
         !m_pDatabase->IsWindowReadOn(m_nRead))
     {
         DropReleasedStatement();

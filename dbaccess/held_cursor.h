@@ -21,10 +21,9 @@
 // to the end costs little more than one SELECT. The driver's work is spread over threads of its
 // own, each overlapping the reader's: while the reader goes through the rows of one step,
 // another thread turns that step's values into their types (CRRecordset::ReadAheadFromNextBlock)
-// and a third runs the next step: on PostgreSQL once the reader has gone past the first row, on
-// MariaDB once it stands on the last (the next step begins after its key). Anything else that is
-// to reach the connection waits for that step to end (CRDatabase::IReadAhead), or cancels it
-// where it lets the read go.
+// and, once the reader has gone past the first row, a third runs the next step. Anything else
+// that is to reach the connection waits for that step to end (CRDatabase::IReadAhead), or
+// cancels it where it lets the read go.
 //
 // PostgreSQL's dates and timestamps are declared as the server's text of them, and read from
 // that text (see SelectToDeclare); the rows read the same.
@@ -178,6 +177,7 @@ private:
     LONGLONG m_nFetchMs = 0; // how long it ran
     int m_nInFetch = 0;      // rows of the current FETCH passed so far, the current one included
     int m_nFetched = -1;     // rows the current FETCH gave, where the driver says (-1: not known)
+    bool m_bKeyOfThisFetch = false; // keyed steps: the key taken is the current step's last row's
     ULONGLONG m_nExecutionTime = 0;
     // The failure that stopped the read (State::Stopped), thrown again by every later step.
     std::unique_ptr<CRDBException> m_pStopped;

@@ -169,7 +169,7 @@ bool CMariaDBKeyedSteps::ReadKeyColumns(const RunStatement& run, bool& bCancelle
     return true;
 }
 
-CString CMariaDBKeyedSteps::StepText(int nRows) const
+CString CMariaDBKeyedSteps::StepText(int nRows, int nSkip) const
 {
     // (A line comment at the SELECT's end ends before the parenthesis.)
     CString strText = L"SELECT * FROM (\n" + m_strSelect + L"\n) ql_keyed";
@@ -191,7 +191,7 @@ CString CMariaDBKeyedSteps::StepText(int nRows) const
         strText += L" WHERE " + strAfter;
     }
     CString strRows;
-    strRows.Format(L"%d", nRows);
+    strRows.Format(nSkip > 0 ? L"%d OFFSET %d" : L"%d", nRows, nSkip);
     return strText + L" ORDER BY " + strOrder + L" LIMIT " + strRows;
 }
 

@@ -3,7 +3,7 @@
 // read:
 //
 //     SELECT * FROM (<select>) ql_keyed WHERE k1 > v1 OR (k1 = v1 AND (k2 > v2)) ORDER BY k1, k2
-//     LIMIT n
+//     LIMIT n [OFFSET m]
 //
 // The driver here (Connector/ODBC 3.1.15) stores a result whole when its statement runs, and
 // nothing of it can be let go before the statement is closed: a window that read its table by
@@ -49,9 +49,11 @@ public:
     // table (the SELECT, read the other way, then says why it fails where it does).
     bool ReadKey(const RunStatement& run, bool& bCancelled);
 
-    // The next step's statement: at most nRows rows after the last one taken (from the first
-    // where none was).
-    CString StepText(int nRows) const;
+    // A step's statement: at most nRows rows after the last one taken (from the first where none
+    // was), nSkip rows after it: a step run ahead while the reader is still on the rows of the
+    // step before, whose last row is not taken yet, skips those rows (the server skips them
+    // along the key, a few milliseconds for 10,000).
+    CString StepText(int nRows, int nSkip) const;
     // Takes the key of the cursor's current row as the last one read. Throws where a value
     // cannot be written back as a literal of its column (the read stops there).
     void TakeLastRow(ICursor& rows);

@@ -236,7 +236,7 @@ path="query window, the user's SELECT read whole when it runs" query=1 report Po
 maria="Driver={MariaDB Unicode};Server=127.0.0.1;Port=3306;Database=quenlark;UID=quenlark;PWD=quenlark;"
 path="table window, its first 200 rows by a LIMIT, the rest by the SELECT again on a thread (no primary key)" report MariaDB MariaDB "$maria" "$maria"
 # The same rows under a primary key: read along it in steps in the reads' transaction, each next
-# one run on a thread once the window stands on the last row of the one before.
+# one run ahead on a thread while the window reads the one before.
 path="table window of a keyed table, steps along its key in the reads' transaction" table_suffix=_k \
   report MariaDBKeyed MariaDB "$maria" "$maria"
 echo "(done; $(uptime))"

@@ -99,6 +99,21 @@ protected:
         });
     }
 
+    // Where two lists of rows part, for a failure's message.
+    static std::string Difference(const std::vector<std::wstring>& a,
+                                  const std::vector<std::wstring>& b)
+    {
+        size_t at = 0;
+        while (at < a.size() && at < b.size() && a[at] == b[at])
+            ++at;
+        auto row = [](const std::vector<std::wstring>& rows, size_t i) {
+            return i < rows.size() ? Narrow(rows[i].c_str()) : std::string("<none>");
+        };
+        return std::to_string(a.size()) + " rows against " + std::to_string(b.size()) +
+               ", first apart at " + std::to_string(at) + ": " + row(a, at) + " against " +
+               row(b, at);
+    }
+
     CRDatabase m_db, m_other;
     CString m_table;
     std::unique_ptr<Zelt::CMemCursor> m_read;
@@ -169,7 +184,8 @@ TEST_F(MariaDBKeyedRead, ReadsEveryRowOnceInTheKeysOrder)
         if (bNoBackslashEscapes)
             ExecOrFail(m_db, L"SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
         ASSERT_NO_FATAL_FAILURE(Open());
-        EXPECT_EQ(ReadAll(), native);
+        const std::vector<std::wstring> rows = ReadAll();
+        EXPECT_TRUE(rows == native) << Difference(rows, native);
         EXPECT_FALSE(m_read->IsStopped()) << Narrow(m_read->GetStopError()->m_strError);
         Zelt::ICursor::CStatus status;
         m_read->GetStatus(status);
