@@ -8,6 +8,7 @@
 #include "dbaccess/sql_text.h"
 
 #include <algorithm>
+#include <map>
 
 namespace Zelt {
 
@@ -104,33 +105,45 @@ bool CMariaDBKeyedSteps::ReadKey(const RunStatement& run, bool& bCancelled)
 
 bool CMariaDBKeyedSteps::ReadKeyColumns(const RunStatement& run, bool& bCancelled)
 {
-    std::vector<std::pair<int, CKeyColumn>> key;
+    // The table's unique keys as SHOW KEYS lists them (the primary key first), each with its
+    // columns by their place in it; one the steps cannot follow is marked so.
+    struct CUniqueKey
+    {
+        CString strName;
+        std::vector<std::pair<int, CString>> columns;
+        bool bFollowed = true;
+    };
+    std::vector<CUniqueKey> keys;
     {
         CRRecordset rs(m_pDatabase);
-        if (!run(rs, L"SHOW KEYS FROM " + m_strTable + L" WHERE Key_name = 'PRIMARY'", kShow))
+        if (!run(rs, L"SHOW KEYS FROM " + m_strTable + L" WHERE Non_unique = 0", kShow))
         {
             bCancelled = true;
             return false;
         }
         for (; !rs.IsEOF(); rs.MoveNext())
         {
-            bool bPrefix = false;
-            ShowField(rs, L"Sub_part", &bPrefix);
-            bPrefix = !bPrefix;
+            const CString strKey = ShowField(rs, L"Key_name");
+            if (keys.empty() || keys.back().strName != strKey)
+                keys.push_back(CUniqueKey{strKey});
+            bool bWhole = false;
+            ShowField(rs, L"Sub_part", &bWhole);
             // A part of a column's value, a hash or a descending part: its order is not the
-            // column's, or not one the server reads along the index.
-            if (bPrefix || ShowField(rs, L"Index_type").CompareNoCase(L"BTREE") != 0 ||
-                ShowField(rs, L"Collation") != L"A")
-                return false;
-            CKeyColumn column;
-            column.strName = ShowField(rs, L"Column_name");
-            key.emplace_back(_wtoi(ShowField(rs, L"Seq_in_index")), column);
+            // column's, or not one the server reads along the index. A column that may be NULL:
+            // the key does not tell its rows apart.
+            if (!bWhole || ShowField(rs, L"Index_type").CompareNoCase(L"BTREE") != 0 ||
+                ShowField(rs, L"Collation") != L"A" || !ShowField(rs, L"Null").IsEmpty())
+                keys.back().bFollowed = false;
+            keys.back().columns.emplace_back(_wtoi(ShowField(rs, L"Seq_in_index")),
+                                             ShowField(rs, L"Column_name"));
         }
     }
-    if (key.empty())
+    if (keys.empty())
         return false;
-    std::sort(key.begin(), key.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Each column's kind: 1 written as a number (integer, decimal), 2 as a text literal, which
+    // compares in the column's collation; 0 neither, and an invisible column, which is not among
+    // the SELECT's (nothing could be ordered by it).
+    std::map<CString, int> kinds;
     {
         CRRecordset rs(m_pDatabase);
         if (!run(rs, L"SHOW COLUMNS FROM " + m_strTable, kShow))
@@ -138,35 +151,48 @@ bool CMariaDBKeyedSteps::ReadKeyColumns(const RunStatement& run, bool& bCancelle
             bCancelled = true;
             return false;
         }
-        size_t nTyped = 0;
         for (; !rs.IsEOF(); rs.MoveNext())
         {
-            const CString strField = ShowField(rs, L"Field");
-            for (auto& [nSeq, column] : key)
-            {
-                if (column.strName.CompareNoCase(strField) != 0)
-                    continue;
-                const CString strWord = TypeWord(ShowField(rs, L"Type"));
-                column.bNumber = strWord == L"tinyint" || strWord == L"smallint" ||
-                                 strWord == L"mediumint" || strWord == L"int" ||
-                                 strWord == L"bigint" || strWord == L"decimal";
-                // Texts compare in the column's collation against a literal of the session's.
-                if (!column.bNumber && strWord != L"varchar" && strWord != L"char")
-                    return false;
-                // An invisible column is not among the SELECT's: nothing could be ordered by it.
-                CString strExtra = ShowField(rs, L"Extra");
-                strExtra.MakeUpper();
-                if (strExtra.Find(L"INVISIBLE") >= 0)
-                    return false;
-                ++nTyped;
-            }
+            const CString strWord = TypeWord(ShowField(rs, L"Type"));
+            CString strExtra = ShowField(rs, L"Extra");
+            strExtra.MakeUpper();
+            int nKind = 0;
+            if (strWord == L"tinyint" || strWord == L"smallint" || strWord == L"mediumint" ||
+                strWord == L"int" || strWord == L"bigint" || strWord == L"decimal")
+                nKind = 1;
+            else if (strWord == L"varchar" || strWord == L"char")
+                nKind = 2;
+            if (strExtra.Find(L"INVISIBLE") >= 0)
+                nKind = 0;
+            CString strField = ShowField(rs, L"Field");
+            strField.MakeUpper();
+            kinds[strField] = nKind;
         }
-        if (nTyped != key.size())
-            return false;
     }
-    for (auto& entry : key)
-        m_key.push_back(entry.second);
-    return true;
+    for (CUniqueKey& key : keys)
+    {
+        std::sort(key.columns.begin(), key.columns.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<CKeyColumn> columns;
+        for (const auto& [nSeq, strName] : key.columns)
+        {
+            CString strUpper = strName;
+            strUpper.MakeUpper();
+            const auto found = kinds.find(strUpper);
+            if (!key.bFollowed || found == kinds.end() || found->second == 0)
+                break;
+            CKeyColumn column;
+            column.strName = strName;
+            column.bNumber = found->second == 1;
+            columns.push_back(column);
+        }
+        if (columns.size() == key.columns.size())
+        {
+            m_key = std::move(columns);
+            return true;
+        }
+    }
+    return false;
 }
 
 CString CMariaDBKeyedSteps::StepText(int nRows, int nSkip) const

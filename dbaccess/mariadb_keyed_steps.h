@@ -17,9 +17,10 @@
 //
 // Only where the steps read the table as its SELECT does, and as fast: a SELECT of all columns
 // of one table with no ORDER BY or LIMIT of its own, whose table (as the session reads its name:
-// a temporary table first) has a primary key of whole visible columns in a B-tree, each of an
-// integer, decimal or character type (their values are written back as literals that compare as
-// the column does). Anything else is read as it was (mariadb_staged_read.h).
+// a temporary table first) has a primary key (or else a unique key of columns that cannot be
+// NULL) of whole visible columns in a B-tree, each of an integer, decimal or character type
+// (their values are written back as literals that compare as the column does). Anything else is
+// read as it was (mariadb_staged_read.h).
 #pragma once
 
 #include "dbaccess/cursor.h"
@@ -43,7 +44,7 @@ public:
     // forward-only on the text with the options given and answers false when cancelled or
     // refused (CHeldCursor::RunStatement).
     using RunStatement = std::function<bool(CRRecordset&, LPCWSTR, UINT)>;
-    // Reads the table's primary key through run (false when cancelled or refused, then
+    // Reads the table's key (above) through run (false when cancelled or refused, then
     // bCancelled), as a statement of the windows' reads: another window's read goes on. False
     // where the key cannot be followed (above), and where the server refuses to describe the
     // table (the SELECT, read the other way, then says why it fails where it does).

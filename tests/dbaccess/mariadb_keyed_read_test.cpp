@@ -135,6 +135,13 @@ TEST_F(MariaDBKeyedRead, WhichTablesAreReadAlongTheirKey)
                         L"PRIMARY KEY (d, n, g)"));
     EXPECT_FALSE(IsKeyed(L"id int, v text"));
     EXPECT_FALSE(IsKeyed(L"id int UNIQUE, v text"));
+    EXPECT_TRUE(IsKeyed(L"id int NOT NULL UNIQUE, v text"));
+    // (Its rows stored out of the key's order: the window reads them in it.)
+    ExecOrFail(m_other, L"INSERT INTO " + m_table +
+                            L" SELECT 2000 - seq, CONCAT('v', seq) FROM seq_1_to_1500");
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(ReadAll(), Native(L"id"));
+    EXPECT_TRUE(IsKeyed(L"f double PRIMARY KEY, n varchar(9) NOT NULL UNIQUE, v text"));
     EXPECT_FALSE(IsKeyed(L"n varchar(200), v text, PRIMARY KEY (n(10))"));
     EXPECT_FALSE(IsKeyed(L"f double PRIMARY KEY, v text"));
     EXPECT_FALSE(IsKeyed(L"t datetime PRIMARY KEY, v text"));
