@@ -1,4 +1,4 @@
-// CMariaDBKeyedSteps: a MariaDB table window's read in steps along its table's primary key (see
+// CMariaDBKeyedSteps: a MariaDB table window's read in steps along its table's key (see
 // mariadb_keyed_steps.h).
 #include "dbaccess/mariadb_keyed_steps.h"
 

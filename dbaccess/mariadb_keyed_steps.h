@@ -1,5 +1,5 @@
 // The steps of a MariaDB table window's read in the reads' transaction (see held_cursor.h): the
-// window's SELECT in the order of its table's primary key, each step the rows after the last one
+// window's SELECT in the order of its table's key (below), each step the rows after the last one
 // read:
 //
 //     SELECT * FROM (<select>) ql_keyed WHERE k1 > v1 OR (k1 = v1 AND (k2 > v2)) ORDER BY k1, k2
