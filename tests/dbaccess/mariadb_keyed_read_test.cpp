@@ -211,8 +211,9 @@ TEST_F(MariaDBKeyedRead, ReadsEveryRowOnceInTheKeysOrder)
 // transaction would, but no row: another session changes rows read and rows to come at once,
 // even when the program's session is SERIALIZABLE, and the window shows the rows as they were
 // when it opened. The session's own level is the user's again after the read; a statement of
-// the user's ends the read where it is, and the table is free at once.
-TEST_F(MariaDBKeyedRead, OneSnapshotNoRowLockedAndTheUsersStatementLetsGo)
+// the user's ends the read where it is, and the table is free at once; a session ended by
+// another stops it with the server's words.
+TEST_F(MariaDBKeyedRead, OneSnapshotNoRowLockedAndTheReadLetsGo)
 {
     ExecOrFail(m_other, L"CREATE TABLE " + m_table + L" (id int PRIMARY KEY, v varchar(20))");
     ExecOrFail(m_other,
@@ -249,6 +250,20 @@ TEST_F(MariaDBKeyedRead, OneSnapshotNoRowLockedAndTheUsersStatementLetsGo)
     ASSERT_TRUE(m_read->IsStopped());
     EXPECT_TRUE(m_read->GetStopError()->m_bStopAsked);
     EXPECT_GE(m_read->GetRecordCount(), kFirst);
+    EXPECT_LT(m_read->GetRecordCount(), 3000);
+
+    // The session ended by another (an administrator's KILL) while the next step may run ahead:
+    // the read stops with the server's words, its rows kept, the count not final.
+    const CString id = QueryText(m_db, L"SELECT CONNECTION_ID()");
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ExecOrFail(m_other, L"KILL " + id);
+    m_read->ReadToEnd();
+    ASSERT_TRUE(m_read->IsStopped());
+    EXPECT_FALSE(m_read->GetStopError()->m_bStopAsked);
+    EXPECT_FALSE(m_read->GetStopError()->m_strError.IsEmpty());
+    Zelt::ICursor::CStatus status;
+    m_read->GetStatus(status);
+    EXPECT_FALSE(status.bCountFinal);
     EXPECT_LT(m_read->GetRecordCount(), 3000);
 }
 
