@@ -2,7 +2,7 @@
 // in the user's session, in the reads' transaction (CRDatabase::BeginWindowRead,
 // TxnState::Read). On PostgreSQL through a cursor: DECLARE ... NO SCROLL CURSOR FOR <select>,
 // then FETCH n FROM it as the reader goes on, and CLOSE once the rows run out or the reader lets
-// go. On MariaDB along the table's primary key, each step the rows after the last one read
+// go. On MariaDB along the table's key, each step the rows after the last one read
 // (mariadb_keyed_steps.h).
 //
 // The reads' transaction is taken as psql's reads with FETCH_COUNT take theirs: the server
