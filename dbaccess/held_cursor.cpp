@@ -403,10 +403,11 @@ bool CHeldCursor::IsOnItsConnection() const
 
 CString CHeldCursor::FetchText(int nRows) const
 {
-    // (A keyed step run ahead before the reader stands on the current step's last row begins
-    // after those rows.)
+    // The key taken is the current step's last row's once the reader stands on that row
+    // (TakeKeyAtLastRow), the step before's until then: a keyed step run ahead before it skips
+    // the current step's rows.
     if (m_pKeyed)
-        return m_pKeyed->StepText(nRows, m_bKeyOfThisFetch ? 0 : std::max(m_nFetched, 0));
+        return m_pKeyed->StepText(nRows, IsAtLastOfFetch() ? 0 : std::max(m_nFetched, 0));
     return L"FETCH " + RowsText(nRows) + L" FROM " + m_strName;
 }
 
@@ -471,7 +472,6 @@ void CHeldCursor::FetchNext(bool bReadingOn)
 
 void CHeldCursor::TakeFetchedRows(bool bReadingOn)
 {
-    m_bKeyOfThisFetch = false;
     if (m_pRs->IsEOF())
     {
         LeaveServer(State::Ended);
@@ -513,7 +513,6 @@ void CHeldCursor::TakeKeyAtLastRow()
     try
     {
         m_pKeyed->TakeLastRow(*m_pRs);
-        m_bKeyOfThisFetch = IsAtLastOfFetch();
     }
     catch (CRDBException* e)
     {

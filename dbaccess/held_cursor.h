@@ -177,7 +177,6 @@ private:
     LONGLONG m_nFetchMs = 0; // how long it ran
     int m_nInFetch = 0;      // rows of the current FETCH passed so far, the current one included
     int m_nFetched = -1;     // rows the current FETCH gave, where the driver says (-1: not known)
-    bool m_bKeyOfThisFetch = false; // keyed steps: the key taken is the current step's last row's
     ULONGLONG m_nExecutionTime = 0;
     // The failure that stopped the read (State::Stopped), thrown again by every later step.
     std::unique_ptr<CRDBException> m_pStopped;

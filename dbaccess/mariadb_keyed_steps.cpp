@@ -82,25 +82,26 @@ bool CMariaDBKeyedSteps::IsUsable(CRDatabase& db, LPCWSTR pszSelect)
            FindSQLKeyword(strSelect, L"ORDER BY") < 0 && FindSQLKeyword(strSelect, L"LIMIT") < 0;
 }
 
-bool CMariaDBKeyedSteps::ReadKey(const RunStatement& run, bool& bCancelled)
+std::unique_ptr<CMariaDBKeyedSteps> CMariaDBKeyedSteps::Read(CRDatabase& db, LPCWSTR pszSelect,
+                                                             const RunStatement& run,
+                                                             bool& bCancelled)
 {
     bCancelled = false;
-    m_key.clear();
-    m_strTable = ParseSelectTableName(m_strSelect);
-    if (m_strTable.IsEmpty())
-        return false;
+    if (!IsUsable(db, pszSelect))
+        return nullptr;
+    std::unique_ptr<CMariaDBKeyedSteps> steps(new CMariaDBKeyedSteps(&db, pszSelect));
+    steps->m_strTable = ParseSelectTableName(pszSelect);
     try
     {
-        if (ReadKeyColumns(run, bCancelled))
-            return true;
+        if (steps->ReadKeyColumns(run, bCancelled))
+            return steps;
     }
     catch (CRDBException* e)
     {
         // The SELECT itself is read as it was, and says why it fails where it does.
         e->Delete();
     }
-    m_key.clear();
-    return false;
+    return nullptr;
 }
 
 bool CMariaDBKeyedSteps::ReadKeyColumns(const RunStatement& run, bool& bCancelled)
@@ -202,7 +203,8 @@ CString CMariaDBKeyedSteps::StepText(int nRows, int nSkip) const
     CString strOrder;
     for (const CKeyColumn& column : m_key)
         strOrder += (strOrder.IsEmpty() ? L"" : L", ") + QuoteSQLName(column.strName, m_pDatabase);
-    if (m_bTaken)
+    // (No literal is empty: the first step has none.)
+    if (!m_key.empty() && !m_key.front().strLast.IsEmpty())
     {
         // k1 > v1 OR (k1 = v1 AND (k2 > v2 OR (k2 = v2 AND (...)))): ranges of the index.
         CString strAfter;
@@ -223,6 +225,8 @@ CString CMariaDBKeyedSteps::StepText(int nRows, int nSkip) const
 
 void CMariaDBKeyedSteps::TakeLastRow(ICursor& rows)
 {
+    // All the key's values or none: a step begins after the whole key of one row.
+    std::vector<CString> values;
     for (CKeyColumn& column : m_key)
     {
         if (column.nColumn <= 0)
@@ -237,9 +241,10 @@ void CMariaDBKeyedSteps::TakeLastRow(ICursor& rows)
             throw new CRDBException(L"The rows after these could not be read: the value of the "
                                     L"table's key column " +
                                     column.strName + L" in the last of them could not be read.");
-        column.strLast = column.bNumber ? text : m_pDatabase->StringLiteral(text);
+        values.push_back(column.bNumber ? text : m_pDatabase->StringLiteral(text));
     }
-    m_bTaken = true;
+    for (size_t i = 0; i < m_key.size(); ++i)
+        m_key[i].strLast = values[i];
 }
 
 } // namespace Zelt

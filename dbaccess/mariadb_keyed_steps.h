@@ -27,6 +27,7 @@
 #include "dbaccess/database.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CRRecordset;
@@ -36,19 +37,17 @@ namespace Zelt {
 class CMariaDBKeyedSteps
 {
 public:
-    CMariaDBKeyedSteps(CRDatabase* pDatabase, LPCWSTR pszSelect);
-
-    // Whether the SELECT's text may be read so (above); its table's key is read by ReadKey.
-    static bool IsUsable(CRDatabase& db, LPCWSTR pszSelect);
     // The caller's way of running a statement the user may cancel: it opens the recordset
     // forward-only on the text with the options given and answers false when cancelled or
     // refused (CHeldCursor::RunStatement).
     using RunStatement = std::function<bool(CRRecordset&, LPCWSTR, UINT)>;
-    // Reads the table's key (above) through run (false when cancelled or refused, then
-    // bCancelled), as a statement of the windows' reads: another window's read goes on. False
-    // where the key cannot be followed (above), and where the server refuses to describe the
-    // table (the SELECT, read the other way, then says why it fails where it does).
-    bool ReadKey(const RunStatement& run, bool& bCancelled);
+    // The steps of the SELECT on the connection, its table's key read through run as statements
+    // of the windows' reads (another window's read goes on); none where the SELECT or the key
+    // cannot be followed (above), where the server refuses to describe the table (the SELECT,
+    // read the other way, then says why it fails where it does) or where run was cancelled or
+    // refused (then bCancelled).
+    static std::unique_ptr<CMariaDBKeyedSteps> Read(CRDatabase& db, LPCWSTR pszSelect,
+                                                    const RunStatement& run, bool& bCancelled);
 
     // A step's statement: at most nRows rows after the last one taken (from the first where none
     // was), nSkip rows after it: a step run ahead while the reader is still on the rows of the
@@ -59,12 +58,11 @@ public:
     // cannot be written back as a literal of its column (the read stops there).
     void TakeLastRow(ICursor& rows);
 
-    // The key's columns (for the tests).
-    size_t GetKeySize() const { return m_key.size(); }
-
 private:
-    // ReadKey's statements: SHOW KEYS, then SHOW COLUMNS for the key's types. Driver failures
-    // throw.
+    CMariaDBKeyedSteps(CRDatabase* pDatabase, LPCWSTR pszSelect);
+    // Whether the SELECT's text may be read so (above).
+    static bool IsUsable(CRDatabase& db, LPCWSTR pszSelect);
+    // The key, by SHOW KEYS, then SHOW COLUMNS for the key's types. Driver failures throw.
     bool ReadKeyColumns(const RunStatement& run, bool& bCancelled);
 
     struct CKeyColumn
@@ -72,13 +70,12 @@ private:
         CString strName;
         bool bNumber = false; // written unquoted (integer, decimal); otherwise a text literal
         int nColumn = 0;      // its column in the steps' rows, once found
-        CString strLast;      // the literal of the last row's value
+        CString strLast;      // the literal of the last row's value (none before the first)
     };
     CRDatabase* m_pDatabase;
     CString m_strSelect;
     CString m_strTable;
     std::vector<CKeyColumn> m_key;
-    bool m_bTaken = false;
 };
 
 } // namespace Zelt

@@ -589,14 +589,11 @@ bool CGridChildFrame::OpenRecordset(LPCWSTR pszSelect, std::unique_ptr<Zelt::ICu
     // (dbaccess/mariadb_keyed_steps.h); a table without such a key, a view or a sorted window as
     // below.
     std::unique_ptr<Zelt::CMariaDBKeyedSteps> keyed;
-    if (m_nKind == kGridTable && Zelt::CMariaDBKeyedSteps::IsUsable(db, pszSelect))
+    if (m_nKind == kGridTable)
     {
-        keyed = std::make_unique<Zelt::CMariaDBKeyedSteps>(&db, pszSelect);
-        const bool bKeyed = keyed->ReadKey(run, bCancelled);
+        keyed = Zelt::CMariaDBKeyedSteps::Read(db, pszSelect, run, bCancelled);
         if (bCancelled)
             return false;
-        if (!bKeyed)
-            keyed.reset();
     }
     if (!keyed && ShowsObject() && Zelt::CMariaDBStagedRead::IsUsable(db, pszSelect))
     {

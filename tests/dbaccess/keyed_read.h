@@ -10,24 +10,19 @@
 
 namespace QlRsTest {
 
-// A MariaDB table window's read along its table's key, as CGridChildFrame::OpenRecordset makes
-// it; null where the SELECT or the table's key cannot be read so.
+// Null where the SELECT or the table's key cannot be read so.
 inline std::unique_ptr<Zelt::CHeldCursor> OpenKeyedRead(CRDatabase* db, const CString& select,
                                                         UINT options)
 {
-    if (!Zelt::CMariaDBKeyedSteps::IsUsable(*db, select))
-        return nullptr;
-    auto keyed = std::make_unique<Zelt::CMariaDBKeyedSteps>(db, select);
-    bool bCancelled = false;
     auto run = [](CRRecordset& rs, LPCWSTR text, UINT nOptions) {
         return rs.Open(text, RS_FORWARD_ONLY, nOptions);
     };
-    if (!keyed->ReadKey(run, bCancelled))
+    bool bCancelled = false;
+    auto keyed = Zelt::CMariaDBKeyedSteps::Read(*db, select, run, bCancelled);
+    if (!keyed)
         return nullptr;
     auto held = std::make_unique<Zelt::CHeldCursor>(db, select, options, std::move(keyed));
-    if (!held->Open(run))
-        return nullptr;
-    return held;
+    return held->Open(run) ? std::move(held) : nullptr;
 }
 
 } // namespace QlRsTest

@@ -844,11 +844,13 @@ private:
     {
         try
         {
+            // Outside a transaction, read in steps in the reads' transaction: PostgreSQL by
+            // FETCHes from a cursor held in the session, MariaDB along a table's key.
+            std::unique_ptr<Zelt::CHeldCursor> held;
             if (Zelt::CHeldCursor::IsUsable(m_db))
             {
-                // PostgreSQL outside a transaction: FETCHes from a cursor held in the session.
-                auto held = std::make_unique<Zelt::CHeldCursor>(&m_db, L"SELECT * FROM " + table,
-                                                                RS_NUMERIC_AS_TEXT);
+                held = std::make_unique<Zelt::CHeldCursor>(&m_db, L"SELECT * FROM " + table,
+                                                           RS_NUMERIC_AS_TEXT);
                 if (!held->Open([](CRRecordset& rs, LPCWSTR pszText, UINT nOptions) {
                         return rs.Open(pszText, RS_FORWARD_ONLY, nOptions);
                     }))
@@ -856,22 +858,15 @@ private:
                     error = L"Can't open recordset";
                     return false;
                 }
+            }
+            else
+                held =
+                    QlRsTest::OpenKeyedRead(&m_db, L"SELECT * FROM " + table, RS_NUMERIC_AS_TEXT);
+            if (held)
+            {
                 auto mem = std::make_unique<Zelt::CMemCursor>(std::move(held));
                 mem->MoveFirst();
-                // (A result that the first FETCH gave whole holds nothing after it.)
-                window.readingOn = mem->IsSourceOpen() &&
-                                   window.expected.size() >=
-                                       static_cast<size_t>(Zelt::CHeldCursor::kFirstFetchRows);
-                window.cursor = std::move(mem);
-                return true;
-            }
-            if (auto keyed =
-                    QlRsTest::OpenKeyedRead(&m_db, L"SELECT * FROM " + table, RS_NUMERIC_AS_TEXT))
-            {
-                // MariaDB outside a transaction, a table with a key: read along it in steps, in
-                // the reads' transaction as PostgreSQL's cursor is.
-                auto mem = std::make_unique<Zelt::CMemCursor>(std::move(keyed));
-                mem->MoveFirst();
+                // (A result that the first step gave whole holds nothing after it.)
                 window.readingOn = mem->IsSourceOpen() &&
                                    window.expected.size() >=
                                        static_cast<size_t>(Zelt::CHeldCursor::kFirstFetchRows);
