@@ -1117,8 +1117,9 @@ TEST_P(TransactionsE2E, AWindowOverALockedTableWaitsBehindTheWaitDialog)
 }
 
 // MariaDB: a window over a keyed table of a million rows reads along its key in a transaction of
-// the program's, which holds the table's metadata lock while the window reads on. The user's
-// statement lets it go at once: another client's ALTER TABLE, waiting a second at most, gets its
+// the program's at REPEATABLE READ, which holds the table's metadata lock while the window reads
+// on. The user's BEGIN lets it go at once, and the user's transaction has the session's own
+// level; after its ROLLBACK another client's ALTER TABLE, waiting a second at most, gets its
 // lock. Ctrl+End then reads every row, and nothing is held afterwards.
 TEST_P(TransactionsE2E, AMariaDBWindowReadingAlongItsKeyLetsGoWhenTheUserActs)
 {
@@ -1127,9 +1128,22 @@ TEST_P(TransactionsE2E, AMariaDBWindowReadingAlongItsKeyLetsGoWhenTheUserActs)
     m_db.Exec(L"CREATE TABLE big (id int PRIMARY KEY, v varchar(20)) ENGINE=InnoDB");
     m_db.Exec(L"INSERT INTO big SELECT seq, CONCAT('v', seq) FROM seq_1_to_1000000");
     ASSERT_TRUE(program.StartConnected(std::wstring(m_db.Connect())));
+    ASSERT_NO_FATAL_FAILURE(RunSQL(L"SET SESSION TRANSACTION ISOLATION LEVEL SERIALIZABLE"));
     const HWND window = ql::OpenTable(program, EditedSchema(), L"big");
     ASSERT_NE(window, nullptr) << program.Describe();
-    ASSERT_NO_FATAL_FAILURE(RunSQL(L"SELECT 41 + 1"));
+    // The user's transaction, begun while the window reads on in its own at REPEATABLE READ,
+    // runs at the session's level: its read share-locks the row, which another session then
+    // cannot change.
+    ASSERT_NO_FATAL_FAILURE(RunSQL(L"BEGIN"));
+    ASSERT_NO_FATAL_FAILURE(RunSQL(L"SELECT v FROM big WHERE id = 1"));
+    m_db.Exec(L"SET SESSION innodb_lock_wait_timeout = 1");
+    auto blocked =
+        QlConnTest::Catch([&] { m_db.Exec(L"UPDATE big SET v = 'other' WHERE id = 1"); });
+    ASSERT_NE(blocked, nullptr) << "the user's read locked nothing";
+    // (MariaDB's lock wait timeout is the general error, HY000 or ODBC 2's S1000.)
+    EXPECT_TRUE(blocked->m_strSQLState == L"HY000" || blocked->m_strSQLState == L"S1000")
+        << QlConnTest::Narrow(blocked->m_strSQLState + L" " + blocked->m_strError);
+    ASSERT_NO_FATAL_FAILURE(RunSQL(L"ROLLBACK"));
     m_db.Exec(L"SET SESSION lock_wait_timeout = 1");
     auto altered = QlConnTest::Catch([&] { m_db.Exec(L"ALTER TABLE big COMMENT = 'free'"); });
     EXPECT_EQ(altered, nullptr) << QlConnTest::Narrow(altered->m_strError);
@@ -1254,7 +1268,16 @@ TEST_P(TransactionsE2E, NothingIsHeldBesideAnOpenWindow)
             << "the window's read holds the view's table";
         ASSERT_NO_FATAL_FAILURE(RunSQL(statement));
         if (CString(statement) == L"BEGIN")
+        {
+            // The user's transaction has the session's jit, not the read's (its SET LOCAL went
+            // with its rollback).
+            ASSERT_NO_FATAL_FAILURE(RunSQL(L"SHOW jit"));
+            ASSERT_TRUE(program.WaitForActiveChild(L"SHOW")) << program.Describe();
+            const HWND shown = ql::GridOf(program.ActiveChild());
+            ASSERT_TRUE(ql::WaitFor([&] { return !program.ListItems(shown, 0).empty(); }));
+            EXPECT_EQ(program.ListItems(shown, 0)[0], L"on");
             break;
+        }
         EXPECT_EQ(m_db.Query(OtherSessions(L"state || ' ' || coalesce(backend_xmin::text, '-')")),
                   L"idle -");
         EXPECT_EQ(m_db.Query(slowLocks), L"0");
