@@ -8,7 +8,8 @@
 # The program runs in a Wine prefix of its own, build/wineprefix-shots, whose settings are
 # replaced: the prefix of run.sh and start.sh keeps the user's settings and its running program.
 # With QL_SHOTS_POSTGRES (a connection string; "" for none) the stored procedure dialogs are
-# pictured too, on a schema made for them and dropped afterwards: this needs the test role of
+# pictured too, on a schema made for them and dropped afterwards, and with QL_SHOTS_MARIADB a
+# MariaDB table window, on a table made for it: this needs the test roles of
 # scripts/databases.sh.
 # Usage: screenshots.sh [--docs]   (a tool for looking at the program, not a test)
 set -euo pipefail
@@ -85,6 +86,24 @@ SQL
   else
     echo "no PostgreSQL server: its dialogs are left out" >&2
     QL_SHOTS_POSTGRES=
+  fi
+fi
+# A MariaDB table of a million keyed rows for its window's pictures, dropped whatever happens.
+mariadb="Driver={MariaDB Unicode};Server=127.0.0.1;Port=3306;Database=quenlark;UID=quenlark;PWD=quenlark;"
+export QL_SHOTS_MARIADB="${QL_SHOTS_MARIADB-$mariadb}"
+export QL_SHOTS_MARIADB_TABLE="ql_shots_rows_$$"
+maria_shots() { mariadb -h 127.0.0.1 -u quenlark -pquenlark quenlark "$@"; }
+if [ -n "$QL_SHOTS_MARIADB" ]; then
+  if maria_shots -e "CREATE TABLE $QL_SHOTS_MARIADB_TABLE (id int PRIMARY KEY, name varchar(30),
+      amount decimal(10,2), placed datetime) ENGINE=InnoDB;
+      INSERT INTO $QL_SHOTS_MARIADB_TABLE SELECT seq, CONCAT('customer ', seq % 977),
+      (seq % 10000) / 100, TIMESTAMP '2026-01-01 08:00:00' + INTERVAL seq MINUTE
+      FROM seq_1_to_1000000" 2>/dev/null; then
+    trap 'maria_shots -e "DROP TABLE IF EXISTS $QL_SHOTS_MARIADB_TABLE" >/dev/null 2>&1 || true
+          [ -z "$QL_SHOTS_POSTGRES" ] || psql_shots -c "DROP SCHEMA $QL_SHOTS_SCHEMA CASCADE" >/dev/null || true' EXIT
+  else
+    echo "no MariaDB server: its table window is left out" >&2
+    QL_SHOTS_MARIADB=
   fi
 fi
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '

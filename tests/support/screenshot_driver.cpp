@@ -453,6 +453,42 @@ void StoppedRows(ql::CProgram& program, CShots& shots)
     shots.Picture(L"grid-rows-stopped");
 }
 
+// A MariaDB table window read along its table's key (QL_SHOTS_MARIADB_TABLE, a million rows the
+// script made on the server of QL_SHOTS_MARIADB): its first screen while it reads on, and its
+// last rows after Ctrl+End.
+void MariaDBGrid(ql::CProgram& program, CShots& shots)
+{
+    const wchar_t* connect = _wgetenv(L"QL_SHOTS_MARIADB");
+    const wchar_t* table = _wgetenv(L"QL_SHOTS_MARIADB_TABLE");
+    if (connect == nullptr || *connect == 0 || table == nullptr)
+        return;
+    program.PostCommand(ID_WINDOW_CLOSE_ALL);
+    for (int i = 0; i < 5 && program.WaitForMessageBox(2000); ++i)
+        program.AnswerMessageBox(IDNO);
+    HWND window = nullptr;
+    if (program.ConnectWith(connect) &&
+        ql::WaitFor([&] { return program.Title().find(L"quenlark") != std::wstring::npos; }) &&
+        program.WaitUntilIdle())
+        window = ql::OpenTable(program, L"quenlark", table);
+    if (window == nullptr)
+    {
+        shots.Missing(L"grid-mariadb");
+        return;
+    }
+    shots.Picture(L"grid-mariadb");
+    const bool bEnd =
+        program.ClickListCell(ql::GridOf(window), 0, 0) &&
+        program.PressKeys({VK_CONTROL, VK_END}) &&
+        ql::WaitFor(
+            [&] { return program.StatusPaneText(1).find(L"Rows 1000000") != std::wstring::npos; },
+            60000);
+    if (bEnd && program.Settle())
+        shots.Picture(L"grid-mariadb-end");
+    else
+        shots.Missing(L"grid-mariadb-end");
+    shots.CloseAll();
+}
+
 // The dialogs of a PostgreSQL schema prepared for the pictures (a function with inputs and
 // outputs, tables with constraints): stored procedures, their information pages, parameters
 // and results of a call, the constraints of a schema.
@@ -708,6 +744,7 @@ int wmain(int argc, wchar_t** argv)
 
     QueryGridRefusals(program, shots);
     StoppedRows(program, shots);
+    MariaDBGrid(program, shots);
     if (!postgres.empty())
         ServerDialogs(program, shots, postgres, schema);
     program.Kill();
