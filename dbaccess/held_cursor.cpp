@@ -3,6 +3,7 @@
 #include "dbaccess/held_cursor.h"
 
 #include "dbaccess/db_exception.h"
+#include "dbaccess/mariadb_keyed_steps.h"
 #include "dbaccess/server_texts.h"
 #include "dbaccess/sql_names.h"
 #include "dbaccess/sql_text.h"
@@ -229,6 +230,10 @@ CString RowsText(int nRows)
 }
 
 } // namespace
+
+CHeldCursor::CHeldCursor(CRDatabase* pDatabase, LPCWSTR pszSelect, UINT nOptions)
+    : CHeldCursor(pDatabase, pszSelect, nOptions, nullptr)
+{}
 
 CHeldCursor::CHeldCursor(CRDatabase* pDatabase, LPCWSTR pszSelect, UINT nOptions,
                          std::unique_ptr<CMariaDBKeyedSteps> pKeyed)

@@ -33,7 +33,6 @@
 #pragma once
 
 #include "dbaccess/forwarding_cursor.h"
-#include "dbaccess/mariadb_keyed_steps.h"
 #include "dbaccess/recordset.h"
 
 #include <functional>
@@ -41,14 +40,16 @@
 
 namespace Zelt {
 
+class CMariaDBKeyedSteps;
+
 class CHeldCursor : public CForwardRowsCursor
 {
 public:
-    // nOptions: those of each step's recordset (RS_UNBOUND, RS_NUMERIC_AS_TEXT ...). pKeyed: the
-    // steps of a MariaDB table's SELECT along its key (its key read); none for a PostgreSQL
-    // cursor.
+    // nOptions: those of each step's recordset (RS_UNBOUND, RS_NUMERIC_AS_TEXT ...). Through a
+    // PostgreSQL cursor, or along the key of a MariaDB table (pKeyed, its key read).
+    CHeldCursor(CRDatabase* pDatabase, LPCWSTR pszSelect, UINT nOptions);
     CHeldCursor(CRDatabase* pDatabase, LPCWSTR pszSelect, UINT nOptions,
-                std::unique_ptr<CMariaDBKeyedSteps> pKeyed = nullptr);
+                std::unique_ptr<CMariaDBKeyedSteps> pKeyed);
     ~CHeldCursor() override;
 
     // Whether a read of the program's own SELECT on the connection goes through such a cursor:

@@ -25,22 +25,17 @@
 
 #include "dbaccess/cursor.h"
 #include "dbaccess/database.h"
+#include "dbaccess/held_cursor.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
-
-class CRRecordset;
 
 namespace Zelt {
 
 class CMariaDBKeyedSteps
 {
 public:
-    // The caller's way of running a statement the user may cancel: it opens the recordset
-    // forward-only on the text with the options given and answers false when cancelled or
-    // refused (CHeldCursor::RunStatement).
-    using RunStatement = std::function<bool(CRRecordset&, LPCWSTR, UINT)>;
+    using RunStatement = CHeldCursor::RunStatement;
     // The steps of the SELECT on the connection, its table's key read through run as statements
     // of the windows' reads (another window's read goes on); none where the SELECT or the key
     // cannot be followed (above), where the server refuses to describe the table (the SELECT,

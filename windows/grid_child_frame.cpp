@@ -10,6 +10,7 @@
 #include "app/windows_array.h"
 #include "dbaccess/error_report.h"
 #include "dbaccess/held_cursor.h"
+#include "dbaccess/mariadb_keyed_steps.h"
 #include "dbaccess/mariadb_staged_read.h"
 #include "dbaccess/mem_cursor.h"
 #include "dbaccess/recordset.h"
