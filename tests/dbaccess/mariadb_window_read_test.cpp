@@ -1,8 +1,7 @@
 // A MariaDB table or view window's read, on the real driver and server. Read along the table's
 // key where it has one the steps can follow: which tables are, every row once in the key's order
 // whatever its values, one snapshot for all steps and no row locked whatever the session's
-// isolation, and the session the user's again once the read ends, the user acts or the session
-// is ended. Otherwise as its first rows and then the rest: the rows of one SELECT in order, the
+// isolation, and nothing held once the read ends. Otherwise as its first rows and then the rest: the rows of one SELECT in order, the
 // rest's statement begun by asking for the next row and cancelled when something else wants the
 // session, and a read that stops says why.
 #include "conn_test_util.h"
@@ -352,10 +351,10 @@ TEST_F(MariaDBKeyedRead, ReadsEveryRowOnceInTheKeysOrder)
 // While it reads on, the read holds one snapshot and its table's metadata lock, as mysql's
 // transaction would, but no row: another session changes rows read and rows to come at once,
 // even when the program's session is SERIALIZABLE, and the window shows the rows as they were
-// when it opened. The session's own level is the user's again after the read; a statement of
-// the user's ends the read where it is, and the table is free at once; a session ended by
-// another stops it with the server's words.
-TEST_F(MariaDBKeyedRead, OneSnapshotNoRowLockedAndTheReadLetsGo)
+// when it opened. The session's own level is the user's again after the read. (Letting go when
+// the user acts, windows beside each other and a session ended are the stepped read's, as on
+// PostgreSQL: the sequence test and the end-to-end tests meet them.)
+TEST_F(MariaDBKeyedRead, OneSnapshotAndNoRowLocked)
 {
     ExecOrFail(m_other, L"CREATE TABLE " + m_table + L" (id int PRIMARY KEY, v varchar(20))");
     ExecOrFail(m_other,
@@ -371,42 +370,6 @@ TEST_F(MariaDBKeyedRead, OneSnapshotNoRowLockedAndTheReadLetsGo)
     EXPECT_EQ(Rows(), before);
     EXPECT_TRUE(TableIsFree());
     EXPECT_EQ(QueryText(m_db, L"SELECT @@tx_isolation"), CString(L"SERIALIZABLE"));
-
-    // A second window opened meanwhile joins the reads' transaction: neither read stops.
-    ASSERT_NO_FATAL_FAILURE(Open());
-    std::unique_ptr<Zelt::CMemCursor> first = std::move(m_read);
-    ASSERT_NO_FATAL_FAILURE(Open());
-    for (Zelt::CMemCursor* pRead : {first.get(), m_read.get()})
-    {
-        pRead->ReadToEnd();
-        EXPECT_FALSE(pRead->IsStopped()) << Narrow(pRead->GetStopError()->m_strError);
-        EXPECT_EQ(pRead->GetRecordCount(), 3000);
-    }
-    EXPECT_TRUE(TableIsFree());
-
-    ASSERT_NO_FATAL_FAILURE(Open());
-    EXPECT_FALSE(TableIsFree());
-    ExecOrFail(m_db, L"SELECT 1");
-    EXPECT_TRUE(TableIsFree());
-    m_read->ReadToEnd();
-    ASSERT_TRUE(m_read->IsStopped());
-    EXPECT_TRUE(m_read->GetStopError()->m_bStopAsked);
-    EXPECT_GE(m_read->GetRecordCount(), kFirstStep);
-    EXPECT_LT(m_read->GetRecordCount(), 3000);
-
-    // The session ended by another (an administrator's KILL) while the next step may run ahead:
-    // the read stops with the server's words, its rows kept, the count not final.
-    const CString id = QueryText(m_db, L"SELECT CONNECTION_ID()");
-    ASSERT_NO_FATAL_FAILURE(Open());
-    ExecOrFail(m_other, L"KILL " + id);
-    m_read->ReadToEnd();
-    ASSERT_TRUE(m_read->IsStopped());
-    EXPECT_FALSE(m_read->GetStopError()->m_bStopAsked);
-    EXPECT_FALSE(m_read->GetStopError()->m_strError.IsEmpty());
-    Zelt::ICursor::CStatus status;
-    m_read->GetStatus(status);
-    EXPECT_FALSE(status.bCountFinal);
-    EXPECT_LT(m_read->GetRecordCount(), 3000);
 }
 
 } // namespace
