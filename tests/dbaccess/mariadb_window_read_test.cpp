@@ -1,9 +1,9 @@
 // A MariaDB table or view window's read, on the real driver and server. Read along the table's
 // key where it has one the steps can follow: which tables are, every row once in the key's order
 // whatever its values, one snapshot for all steps and no row locked whatever the session's
-// isolation, and nothing held once the read ends. Otherwise as its first rows and then the rest: the rows of one SELECT in order, the
-// rest's statement begun by asking for the next row and cancelled when something else wants the
-// session, and a read that stops says why.
+// isolation, and nothing held once the read ends. Otherwise as its first rows and then the rest:
+// the rows of one SELECT in order, the rest's statement begun by asking for the next row and
+// cancelled when something else wants the session, and a read that stops says why.
 #include "conn_test_util.h"
 #include "keyed_read.h"
 
