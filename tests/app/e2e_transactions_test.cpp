@@ -823,9 +823,9 @@ TEST_P(TransactionsE2E, AFailedStatementLeavesTheUsersTransactionAborted)
 {
     if (IsMariaDB())
         GTEST_SKIP() << "PostgreSQL's aborted transaction";
-    // A role that may hold one session only (scripts/databases.sh) gets the same: every option
-    // goes in the one connect.
-    m_db.Exec(L"GRANT SELECT, UPDATE ON edited TO ql_one");
+    // A role that may hold one session only (scripts/databases.sh; the database tests, running
+    // beside these, have one of their own) gets the same: every option goes in the one connect.
+    m_db.Exec(L"GRANT SELECT, UPDATE ON edited TO ql_one_e2e");
     const wchar_t* const oneSession = L"one session";
     for (const wchar_t* protocol : {L"", L"7.4-2", L"7.4-1", oneSession})
     {
@@ -835,7 +835,7 @@ TEST_P(TransactionsE2E, AFailedStatementLeavesTheUsersTransactionAborted)
         std::wstring connect(m_db.Connect());
         if (protocol == oneSession)
             connect = std::wstring(SetConnectItem(
-                SetConnectItem(connect.c_str(), L"UID", L"ql_one"), L"PWD", L"ql_one"));
+                SetConnectItem(connect.c_str(), L"UID", L"ql_one_e2e"), L"PWD", L"ql_one_e2e"));
         else if (*protocol)
             connect += std::wstring(L"Protocol=") + protocol + L";";
         ASSERT_TRUE(program.StartConnected(connect));

@@ -460,6 +460,16 @@ TEST(OneSession, RoleLimitedToOneConnectionKeepsTheServersRuleOnErrors)
 
 void AbortedTransactionOfOneSession(LPCWSTR connect)
 {
+    // The session of the connection before ends on the server a moment after the driver lets it
+    // go: until then the role's one connection is taken.
+    {
+        CRDatabase watcher;
+        OpenOrFail(watcher, PostgresConnect());
+        for (int i = 0; i < 100 && QueryText(watcher, L"SELECT count(*) FROM pg_stat_activity "
+                                                      L"WHERE usename = 'ql_one'") != L"0";
+             ++i)
+            Sleep(50);
+    }
     CRDatabase db;
     OpenOrFail(db, connect);
     ASSERT_TRUE(db.IsOpen());
