@@ -491,6 +491,13 @@ bool CRDatabase::BeginWindowRead(UINT& nRead)
 {
     if (m_hDbc == SQL_NULL_HDBC)
         return false;
+    // A read joins the reads' transaction only where each of its statements reads a snapshot
+    // of its own: on PostgreSQL, whose reads' transaction is READ COMMITTED (below). MariaDB's
+    // steps read the snapshot of the transaction's first, which a read opened later would share:
+    // it would leave out what was committed since, and fail on a table altered since ("Table
+    // definition has changed"). The reads on are let go first, as when the user acts.
+    if (m_txn == TxnState::Read && m_nDBMSKind == DBMS_MYSQL)
+        LetGoOfReads();
     if (m_txn == TxnState::None)
     {
         SQLRETURN nRet;
@@ -499,14 +506,25 @@ bool CRDatabase::BeginWindowRead(UINT& nRead)
         m_txn = TxnState::Read;
         ++m_nReadTransaction;
         m_nWindowReads = 0;
+        // PostgreSQL's reads' transaction is READ COMMITTED whatever the session's level: under
+        // REPEATABLE READ or SERIALIZABLE a window opened while another reads on would read the
+        // snapshot of the first one's DECLARE, and under SERIALIZABLE every read would leave
+        // predicate locks that can fail other sessions' transactions. Each cursor reads the
+        // snapshot of its DECLARE all the same.
+        //
         // A window's cursor over a large table plans above the server's jit_above_cost, and the
         // server (11 and later) then compiles the plan's expressions before the first row: 60 ms
         // of the first screen of ten million rows here, against 2 ms, and no FETCH of 10,000
-        // rows was quicker for it. Local to the reads' transaction, which ends in a rollback:
-        // the user's statements keep the session's own setting. It is the transaction's first
-        // statement (outside any of the user's, m_txn was None): where the server refuses it,
-        // the rollback of that transaction, which holds nothing else, lets the read go on
-        // without it rather than in an aborted transaction.
+        // rows was quicker for it: jit goes off for the reads' transaction.
+        //
+        // Both settings are local to the reads' transaction, which ends in a rollback: the
+        // user's statements keep the session's own. They are its first statements (outside any
+        // of the user's, m_txn was None): where the server refuses one, the rollback of that
+        // transaction, which holds nothing else, lets the read go on without it rather than in
+        // an aborted transaction.
+        if (m_nDBMSKind == DBMS_POSTGRESQL &&
+            !ExecQuietly(L"SET TRANSACTION ISOLATION LEVEL READ COMMITTED"))
+            SQLTransact(m_hEnv, m_hDbc, SQL_ROLLBACK);
         CString strVersion;
         if (m_nDBMSKind == DBMS_POSTGRESQL && GetDBMSVersion(strVersion) &&
             _wtoi(strVersion) >= 11 && !ExecQuietly(L"SET LOCAL jit = off"))

@@ -49,6 +49,25 @@ bool IsNumberLiteral(const CString& text)
     return *p == 0;
 }
 
+// Whether a text key column's values, read as Unicode and written back as literals, compare as
+// the column's own: its character set is one of Unicode's (or Latin-1, ASCII), whose every value
+// comes back the same (cp932, sjis, big5 and others map some values to a character that is
+// written back as another), and a CHAR column's collation pads (the index holds CHAR values
+// padded with spaces; a NO PAD comparison of a row's value, where the server reads the step by
+// another index, does not: a tab sorts after 'a' in one and before it in the other).
+bool IsTextKeyCollation(CString strCollation, bool bChar)
+{
+    strCollation.MakeLower();
+    const CString strCharset = strCollation.SpanExcluding(L"_");
+    static const wchar_t* const kRoundTrip[] = {L"utf8",  L"utf8mb3", L"utf8mb4",
+                                                L"ucs2",  L"utf16",   L"utf16le",
+                                                L"utf32", L"latin1",  L"ascii"};
+    if (std::none_of(std::begin(kRoundTrip), std::end(kRoundTrip),
+                     [&](const wchar_t* p) { return strCharset == p; }))
+        return false;
+    return !bChar || strCollation.Find(L"_nopad_") < 0;
+}
+
 // A field of the current row of a SHOW statement, by its column's name ("" for NULL or none).
 CString ShowField(CRRecordset& rs, LPCWSTR pszColumn, bool* pbNull = nullptr)
 {
@@ -106,6 +125,26 @@ std::unique_ptr<CMariaDBKeyedSteps> CMariaDBKeyedSteps::Read(CRDatabase& db, LPC
 
 bool CMariaDBKeyedSteps::ReadKeyColumns(const RunStatement& run, bool& bCancelled)
 {
+    // Only InnoDB reads every step in the snapshot of the first: a MyISAM, Aria or MEMORY table
+    // shows each step another session's changes since the one before (a row moved along the key
+    // would show twice or not at all). SHOW CREATE TABLE names a temporary table's engine too;
+    // its table options follow the line that closes the columns (a comment's or default's line
+    // break is written as \n).
+    {
+        CRRecordset rs(m_pDatabase);
+        if (!run(rs, L"SHOW CREATE TABLE " + m_strTable, kShow))
+        {
+            bCancelled = true;
+            return false;
+        }
+        if (rs.IsEOF())
+            return false;
+        const CString strCreate = ShowField(rs, L"Create Table");
+        const int nOptions = strCreate.Find(L"\n) ENGINE=");
+        if (nOptions < 0 ||
+            strCreate.Mid(nOptions + 10).SpanExcluding(L" \n").CompareNoCase(L"InnoDB") != 0)
+            return false;
+    }
     // The table's unique keys as SHOW KEYS lists them (the primary key first), each with its
     // columns by their place in it; one the steps cannot follow is marked so.
     struct CUniqueKey
@@ -147,7 +186,7 @@ bool CMariaDBKeyedSteps::ReadKeyColumns(const RunStatement& run, bool& bCancelle
     std::map<CString, int> kinds;
     {
         CRRecordset rs(m_pDatabase);
-        if (!run(rs, L"SHOW COLUMNS FROM " + m_strTable, kShow))
+        if (!run(rs, L"SHOW FULL COLUMNS FROM " + m_strTable, kShow))
         {
             bCancelled = true;
             return false;
@@ -161,7 +200,8 @@ bool CMariaDBKeyedSteps::ReadKeyColumns(const RunStatement& run, bool& bCancelle
             if (strWord == L"tinyint" || strWord == L"smallint" || strWord == L"mediumint" ||
                 strWord == L"int" || strWord == L"bigint" || strWord == L"decimal")
                 nKind = 1;
-            else if (strWord == L"varchar" || strWord == L"char")
+            else if ((strWord == L"varchar" || strWord == L"char") &&
+                     IsTextKeyCollation(ShowField(rs, L"Collation"), strWord == L"char"))
                 nKind = 2;
             if (strExtra.Find(L"INVISIBLE") >= 0)
                 nKind = 0;
@@ -241,7 +281,11 @@ void CMariaDBKeyedSteps::TakeLastRow(ICursor& rows)
             throw new CRDBException(L"The rows after these could not be read: the value of the "
                                     L"table's key column " +
                                     column.strName + L" in the last of them could not be read.");
-        values.push_back(column.bNumber ? text : m_pDatabase->StringLiteral(text));
+        // (An empty text as a literal of its bytes: under EMPTY_STRING_IS_NULL the server reads
+        // '' as NULL, and a step after it would match nothing.)
+        values.push_back(column.bNumber   ? text
+                         : text.IsEmpty() ? CString(L"_utf8mb4 X''")
+                                          : m_pDatabase->StringLiteral(text));
     }
     for (size_t i = 0; i < m_key.size(); ++i)
         m_key[i].strLast = values[i];

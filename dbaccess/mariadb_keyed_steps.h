@@ -17,10 +17,14 @@
 //
 // Only where the steps read the table as its SELECT does, and as fast: a SELECT of all columns
 // of one table with no ORDER BY or LIMIT of its own, whose table (as the session reads its name:
-// a temporary table first) has a primary key (or else a unique key of columns that cannot be
-// NULL) of whole visible columns in a B-tree, each of an integer, decimal or character type
-// (their values are written back as literals that compare as the column does). Anything else is
-// read as it was (mariadb_staged_read.h).
+// a temporary table first) is InnoDB's (the other engines keep no snapshot) and has a primary
+// key (or else a unique key of columns that cannot be NULL) of whole visible columns in a
+// B-tree, each of an integer, decimal or character type (their values are written back as
+// literals that compare as the column does: texts of a character set whose values come back
+// from Unicode as they were). Anything else is read as it was (mariadb_staged_read.h).
+//
+// Every read has the snapshot of its first step: one opened while another reads on lets that
+// one go first (CRDatabase::BeginWindowRead).
 #pragma once
 
 #include "dbaccess/cursor.h"
@@ -37,7 +41,8 @@ class CMariaDBKeyedSteps
 public:
     using RunStatement = CHeldCursor::RunStatement;
     // The steps of the SELECT on the connection, its table's key read through run as statements
-    // of the windows' reads (another window's read goes on); none where the SELECT or the key
+    // of the windows' reads (another window's read goes on meanwhile, and stops only where these
+    // steps begin); none where the SELECT or the key
     // cannot be followed (above), where the server refuses to describe the table (the SELECT,
     // read the other way, then says why it fails where it does) or where run was cancelled or
     // refused (then bCancelled).

@@ -674,21 +674,39 @@ TEST_P(CursorContract, AReadWhoseSessionIsEndedStopsWithTheServersWords)
     EXPECT_FALSE(status.bCountFinal);
 }
 
-// A held cursor's plan is not compiled before its first row (a large table's plan costs more
-// than jit_above_cost): its transaction reads without JIT, and the session's own setting stands
-// again once the read has let go.
-TEST_P(CursorContract, AHeldReadCompilesNothingAndLeavesTheSessionsSetting)
+// A held cursor's transaction has settings of its own, whatever the session's: no JIT (a large
+// table's plan costs more than jit_above_cost, and would be compiled before its first row), and
+// READ COMMITTED, so that a read opened while another reads on sees what was committed since
+// (under SERIALIZABLE it would share the first one's snapshot). The session's own settings stand
+// again once the reads have let go.
+TEST_P(CursorContract, AHeldReadHasSettingsOfItsOwnAndLeavesTheSessions)
 {
     if (GetParam().kind != Kind::MemHeld)
         GTEST_SKIP() << "a held cursor's transaction";
     conn->Exec(L"SET jit = on");
-    auto c = Open(L"SELECT current_setting('jit') AS jit FROM generate_series(1, 3)");
+    conn->Exec(L"SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL SERIALIZABLE");
+    auto c = Open(L"SELECT current_setting('jit') || ' ' || "
+                  L"current_setting('transaction_isolation') AS s FROM generate_series(1, 3)");
     ASSERT_TRUE(c->MoveFirst());
-    CString jit;
-    ASSERT_TRUE(c->GetFieldText(1, jit));
-    EXPECT_EQ(QlConnTest::Narrow(jit), "off");
+    CString settings;
+    ASSERT_TRUE(c->GetFieldText(1, settings));
+    EXPECT_EQ(QlConnTest::Narrow(settings), "off read committed");
     c->Close();
+
+    auto reading = Open(ManyRowsSelect());
+    ASSERT_TRUE(reading->MoveFirst());
+    Connection other(Db::PostgreSQL);
+    const CString made = other.Table(L"made");
+    other.Exec(L"CREATE TABLE " + made + L" AS SELECT 7 AS n");
+    auto later = Open(L"SELECT n FROM " + made);
+    ASSERT_TRUE(later->MoveFirst());
+    ASSERT_FALSE(later->IsEOF()) << "the later read shares the first one's snapshot";
+    later->Close();
+    reading->Close();
     EXPECT_EQ(QlConnTest::Narrow(QlConnTest::QueryText(*conn->database, L"SHOW jit")), "on");
+    EXPECT_EQ(
+        QlConnTest::Narrow(QlConnTest::QueryText(*conn->database, L"SHOW transaction_isolation")),
+        "serializable");
 }
 
 TEST_P(CursorContract, CloseLeavesNothing)

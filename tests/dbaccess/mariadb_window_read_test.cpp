@@ -35,6 +35,8 @@ protected:
         m_table = (L"ql_mread_" + UniqueTag()).c_str();
         OpenOrFail(m_db, MariaDBConnect());
         OpenOrFail(m_other, MariaDBConnect());
+        // (A lock the program's session keeps by mistake fails the test rather than hangs it.)
+        ExecOrFail(m_other, L"SET SESSION lock_wait_timeout = 20");
     }
     void TearDown() override
     {
@@ -42,6 +44,7 @@ protected:
         m_db.Close();
         Catch([&] { m_other.ExecuteSQL(L"DROP TABLE IF EXISTS " + m_table); });
         Catch([&] { m_other.ExecuteSQL(L"DROP VIEW IF EXISTS " + m_table + L"_v"); });
+        Catch([&] { m_other.ExecuteSQL(L"DROP TABLE IF EXISTS " + m_table + L"_r"); });
     }
     CString StopText() const
     {
@@ -280,7 +283,18 @@ TEST_F(MariaDBKeyedRead, WhichTablesAreReadAlongTheirKey)
         {L"(n varchar(200), v text, PRIMARY KEY (n(10)))", false},
         {L"(t datetime PRIMARY KEY, v text)", false},
         {L"(id int, v text, PRIMARY KEY (id DESC))", false},
+        // Engines without a snapshot: each step would see what changed since the one before.
         {L"(id int PRIMARY KEY, v int) ENGINE=MEMORY", false},
+        {L"(id int PRIMARY KEY, v int) ENGINE=MyISAM", false},
+        {L"(id int PRIMARY KEY, v int) ENGINE=Aria", false},
+        // (A comment whose text looks like the table's options: written as '\n) ENGINE=...'.)
+        {L"(id int PRIMARY KEY COMMENT '\n) ENGINE=MyISAM', v int) ENGINE=InnoDB", true},
+        {L"(id int PRIMARY KEY, v int) PARTITION BY HASH (id) PARTITIONS 3", true},
+        // Texts that come back from Unicode as other bytes, and a CHAR key that does not pad.
+        {L"(k varchar(4) CHARACTER SET cp932 PRIMARY KEY, v int)", false},
+        {L"(k varchar(8) CHARACTER SET latin1 PRIMARY KEY, v int)", true},
+        {L"(k char(8) COLLATE utf8mb4_nopad_bin PRIMARY KEY, v int)", false},
+        {L"(k varchar(8) COLLATE utf8mb4_nopad_bin PRIMARY KEY, v int)", true},
         {L"(id int INVISIBLE DEFAULT 0 PRIMARY KEY, v int)", false},
         // (Its rows stored out of the key's order: the window reads them in it, below.)
         {L"(id int NOT NULL UNIQUE, v text)", true},
@@ -320,18 +334,20 @@ TEST_F(MariaDBKeyedRead, ReadsEveryRowOnceInTheKeysOrder)
                             key + L")) COLLATE utf8mb4_general_ci");
     // (As SQL literals: a'b, a\b, b\'c ...)
     const std::vector<std::wstring> names = {
-        L"a''b", L"a\\\\b", L"b\\\\''c", L"\u00e9t\u00e9", L"E", L"\u65e5\u672c", L"z "};
+        L"", L"a''b", L"a\\\\b", L"b\\\\''c", L"\u00e9t\u00e9", L"E", L"\u65e5\u672c", L"z "};
     for (const std::wstring& name : names)
         ExecOrFail(m_other, L"INSERT INTO " + m_table + L" SELECT seq % 311, '" +
                                 CString(name.c_str()) +
                                 L"', seq / 10 - 40, CONCAT('v', seq) FROM seq_1_to_" +
                                 CString(std::to_wstring(2 * kFirstStep + 13).c_str()));
     const std::vector<std::wstring> native = Native(key);
-    for (const bool bNoBackslashEscapes : {false, true})
+    // (Under EMPTY_STRING_IS_NULL the server reads '' as NULL.)
+    for (const wchar_t* mode : {L"", L"NO_BACKSLASH_ESCAPES", L"EMPTY_STRING_IS_NULL"})
     {
-        SCOPED_TRACE(bNoBackslashEscapes);
-        if (bNoBackslashEscapes)
-            ExecOrFail(m_db, L"SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
+        SCOPED_TRACE(Narrow(mode));
+        if (*mode)
+            ExecOrFail(m_db,
+                       L"SET SESSION sql_mode = CONCAT(@@sql_mode, '," + CString(mode) + L"')");
         ASSERT_NO_FATAL_FAILURE(Open());
         EXPECT_EQ(Rows(), native);
         EXPECT_FALSE(m_read->IsStopped()) << Narrow(m_read->GetStopError()->m_strError);
@@ -345,6 +361,31 @@ TEST_F(MariaDBKeyedRead, ReadsEveryRowOnceInTheKeysOrder)
     const CString where = L"\nWHERE `g``1` = 7 AND `n n` <> 'E'";
     ASSERT_NO_FATAL_FAILURE(Open(L"SELECT * FROM " + m_table + where));
     EXPECT_EQ(Rows(), Native(key, where));
+    EXPECT_TRUE(TableIsFree());
+}
+
+// A window opened while another reads on reads what is committed when it opens, also of a
+// table altered meanwhile: the other's read stops where it is (its snapshot is the
+// transaction's) and says so.
+TEST_F(MariaDBKeyedRead, AReadOpenedBesideAnotherReadsItsOwnSnapshot)
+{
+    const CString reading = m_table + L"_r";
+    ExecOrFail(m_other, L"CREATE TABLE " + reading + L" (id int PRIMARY KEY)");
+    ExecOrFail(m_other, L"INSERT INTO " + reading + L" SELECT seq FROM seq_1_to_3000");
+    ExecOrFail(m_other, L"CREATE TABLE " + m_table + L" (id int PRIMARY KEY, v varchar(20))");
+    ExecOrFail(m_other, L"INSERT INTO " + m_table + L" VALUES (1, 'v1')");
+    ASSERT_NO_FATAL_FAILURE(Open(L"SELECT * FROM " + reading));
+    ASSERT_TRUE(m_read->IsSourceOpen());
+    auto first = std::move(m_read);
+    ExecOrFail(m_other, L"INSERT INTO " + m_table + L" VALUES (5000, 'new')");
+    ExecOrFail(m_other, L"ALTER TABLE " + m_table + L" ADD COLUMN w int");
+    ExecOrFail(m_other, L"UPDATE " + m_table + L" SET v = 'changed', w = 7 WHERE id = 1");
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"1|changed|7", L"5000|new|"}));
+    first->ReadToEnd();
+    EXPECT_TRUE(first->IsStopped());
+    EXPECT_LT(first->GetRecordCount(), 3000);
+    first.reset();
     EXPECT_TRUE(TableIsFree());
 }
 
