@@ -75,17 +75,24 @@ CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor&
         if (pWritten != nullptr && row.bInserted && IsLeftToServer(&cursor, *pWritten))
             pWritten = nullptr;
         CString value;
+        const CString name =
+            QuoteSQLNameIfNeeded(cursor.GetColumnName(column), quoting ? quoting : &db);
+        CString comparison;
         if (pWritten != nullptr)
         {
+            const int sqlType = cursor.GetColumnSQLType(column);
             if (!MakeSaveValue(db, pWritten->strText, pWritten->nKind,
-                               cursor.GetColumnCType(column), cursor.GetColumnSQLType(column),
-                               value, params, failure))
+                               cursor.GetColumnCType(column), sqlType, value, params, failure))
                 return CString();
+            // A number written into a MariaDB FLOAT is stored as the float of it.
+            if (IsSingleFloatColumn(db.GetDBMSKind(), sqlType) && IsNumberText(value))
+                value = SingleFloatLiteral(value);
         }
         else if (!row.bInserted)
         {
             if (!MakeKeyValue(db, &cursor, column, value, params))
                 return CString();
+            comparison = KeyValueComparison(db, &cursor, column, name, value);
         }
         else if (i < row.serverKeys.size() && !row.serverKeys[i].IsEmpty())
             value = row.serverKeys[i];
@@ -95,10 +102,9 @@ CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor&
         // read that finds the row is one statement of plain text.
         if (!params.empty())
             return CString();
-        const CString name =
-            QuoteSQLNameIfNeeded(cursor.GetColumnName(column), quoting ? quoting : &db);
         condition += condition.IsEmpty() ? L" WHERE " : L" AND ";
-        condition += name + (value == L"NULL" ? L" IS NULL" : L"=" + value);
+        condition += !comparison.IsEmpty() ? comparison
+                                           : name + (value == L"NULL" ? L" IS NULL" : L"=" + value);
     }
     return condition;
 }

@@ -130,6 +130,48 @@ bool IsTimeValue(int cType, int sqlType, UINT dbmsKind)
                                         (sqlType == SQL_SS_TIME2 && dbmsKind == DBMS_MSSQL));
 }
 
+static bool IsFloatingSQLType(int sqlType)
+{
+    return sqlType == SQL_FLOAT || sqlType == SQL_REAL || sqlType == SQL_DOUBLE;
+}
+
+// PostgreSQL reads a bare number as an integer or a numeric, which a real column compares as a
+// double (0.1 is not the real 0.1) and money compares with nothing at all; quoted, the text is
+// read as the column's own type. Its driver calls money a floating type too.
+static bool IsQuotedNumberColumn(UINT dbms, int sqlType)
+{
+    return dbms == DBMS_POSTGRESQL && IsFloatingSQLType(sqlType);
+}
+
+bool IsSingleFloatColumn(UINT dbms, int sqlType)
+{
+    return dbms == DBMS_MYSQL && sqlType == SQL_REAL;
+}
+
+CString SingleFloatLiteral(const CString& number)
+{
+    return L"CAST('" + number + L"' AS FLOAT)";
+}
+
+// MariaDB's driver hands a FLOAT over as its text as the server writes it, with six digits
+// (1234567 as 1234570): the row is found by that text, read back as a number alike on both
+// sides, so that every row shown so is matched (and a look-alike refused by the count).
+static bool IsReadAsServerFloatText(const CRDatabase& db, Zelt::ICursor* cursor, UINT column)
+{
+    return IsSingleFloatColumn(db.GetDBMSKind(), cursor->GetColumnSQLType(column)) &&
+           cursor->IsNumericAsText() && !cursor->IsFieldHeldAsText(column);
+}
+
+CString KeyValueComparison(const CRDatabase& db, Zelt::ICursor* cursor, UINT column,
+                           const CString& name, const CString& value)
+{
+    if (value == L"NULL")
+        return name + L" IS NULL";
+    if (IsReadAsServerFloatText(db, cursor, column))
+        return L"CAST(CAST(" + name + L" AS CHAR) AS DOUBLE)=" + value;
+    return name + L"=" + value;
+}
+
 static void Fail(CRowSqlFailure& failure, UINT kind, LPCWSTR text = L"")
 {
     failure.nKind = kind;
@@ -264,10 +306,9 @@ bool MakeSaveValue(const CRDatabase& db, LPCWSTR text, UINT kind, int cType, int
             Fail(failure, kRowSqlInvalidData);
             return false;
         }
-        // PostgreSQL reads a bare -0 as the integer 0 and stores a float column's zero without
-        // its sign; quoted, the checked number is read as the column's own type.
-        const bool floating = sqlType == SQL_FLOAT || sqlType == SQL_REAL || sqlType == SQL_DOUBLE;
-        if (floating && dbms == DBMS_POSTGRESQL && IsNegativeZeroText(trimmed))
+        // Quoted, the checked number is read as the column's own type (PostgreSQL would read a
+        // bare -0 as the integer 0 and store a float column's zero without its sign).
+        if (IsQuotedNumberColumn(dbms, sqlType))
             value = db.StringLiteral(trimmed);
         else
             value = trimmed;
@@ -378,13 +419,21 @@ bool MakeKeyValue(const CRDatabase& db, Zelt::ICursor* cursor, UINT column, CStr
     if (!IsNumberText(text, &trimmed))
     {
         // Numbers read as text (SQLite's 'abc' in a REAL column, read so) are compared as that
-        // text, as a value held as its text is.
-        if (!db.HasDynamicTypes())
+        // text, as a value held as its text is; so is what PostgreSQL writes of a floating
+        // column ("NaN", money's "$1,234.50"), which it reads back as the same value.
+        if (!db.HasDynamicTypes() && !IsQuotedNumberColumn(dbms, sqlType))
             return false;
         value = db.StringLiteral(text);
         return true;
     }
-    value = trimmed;
+    if (IsQuotedNumberColumn(dbms, sqlType))
+        value = db.StringLiteral(trimmed);
+    else if (IsReadAsServerFloatText(db, cursor, column))
+        value = L"CAST('" + trimmed + L"' AS DOUBLE)";
+    else if (IsSingleFloatColumn(dbms, sqlType))
+        value = SingleFloatLiteral(trimmed); // the float's own digits, as it is read
+    else
+        value = trimmed;
     return true;
 }
 
@@ -570,7 +619,7 @@ CString BuildValueCondition(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* 
         }
         else
         {
-            piece = name + (value == L"NULL" ? L" IS " : L"=") + value;
+            piece = KeyValueComparison(db, cursor, column, name, value);
         }
         CString alike;
         const int blobForm = db.HasDynamicTypes() && value != L"NULL"

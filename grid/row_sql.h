@@ -69,10 +69,22 @@ bool IsTimeValue(int cType, int sqlType, UINT dbmsKind);
 bool MakeSaveValue(const CRDatabase& db, LPCWSTR text, UINT kind, int cType, int sqlType,
                    CString& value, CRowSqlParams& params, CRowSqlFailure& failure);
 
+// MariaDB's FLOAT, which it keeps in single precision and compares as a double: no decimal
+// literal equals such a value (0.1 is not the float 0.1), the float of its text does.
+bool IsSingleFloatColumn(UINT dbmsKind, int sqlType);
+// The float of a checked number text, for such a column: CAST('0.1' AS FLOAT).
+CString SingleFloatLiteral(const CString& number);
+
 // One value of a key condition, read from the cursor's current row. False when the value cannot
 // identify the row (truncated, or not what its type promises).
 bool MakeKeyValue(const CRDatabase& db, Zelt::ICursor* cursor, UINT column, CString& value,
                   CRowSqlParams& params);
+
+// The comparison of a key column (its quoted name) with its value from MakeKeyValue:
+// "name IS NULL", "name=value", or a comparison of what the server writes of it where the value
+// is that text (MariaDB's FLOAT as its driver hands it over).
+CString KeyValueComparison(const CRDatabase& db, Zelt::ICursor* cursor, UINT column,
+                           const CString& name, const CString& value);
 
 // " WHERE a=1 AND b IS NULL" over the key columns (cursor columns from 1) of the cursor's current
 // row; "" when any key value cannot be used (the parameters added for it are removed again).

@@ -73,6 +73,11 @@ bool IsIntegerType(int nType)
            nType == SQL_BIGINT || nType == SQL_BIT;
 }
 
+bool IsFloatingType(int nType)
+{
+    return nType == SQL_FLOAT || nType == SQL_REAL || nType == SQL_DOUBLE;
+}
+
 bool IsNumberType(int nType)
 {
     return IsIntegerType(nType) || nType == SQL_NUMERIC || nType == SQL_DECIMAL ||
@@ -278,7 +283,7 @@ CString GetFilterLogicText(int nLogic)
 }
 
 bool FormatFilterValue(CRDatabase* pDatabase, int nSQLType, int nOperation, LPCWSTR pszText,
-                       CString& strValue)
+                       CString& strValue, LPCWSTR pszTypeName)
 {
     const CString strText(pszText ? pszText : L"");
     const UINT nKind = pDatabase ? pDatabase->GetDBMSKind() : DBMS_OTHER;
@@ -321,6 +326,9 @@ bool FormatFilterValue(CRDatabase* pDatabase, int nSQLType, int nOperation, LPCW
             strLiteral = stringLiteral(strText);
         else if (IsSQLite(pDatabase))
             strLiteral = SQLiteDateTimeLiteral(nSQLType, ts);
+        else if (nSQLType == SQL_TIME || nSQLType == SQL_TYPE_TIME)
+            // A time of day, shown without a date: as a timestamp it would be one of the year 0.
+            strLiteral = CRDatabase::FormatTimeLiteral(nKind, ts);
         else
             strLiteral = CRDatabase::FormatTimestampLiteral(nKind, ts);
     }
@@ -333,8 +341,23 @@ bool FormatFilterValue(CRDatabase* pDatabase, int nSQLType, int nOperation, LPCW
     }
     else if (IsNumberType(nSQLType))
     {
+        const bool bMoney = nKind == DBMS_POSTGRESQL && pszTypeName != nullptr &&
+                            _wcsicmp(pszTypeName, L"money") == 0;
         if (!NumberValue(nSQLType, strText, strLiteral))
-            return false;
+        {
+            // PostgreSQL's money as the server writes it ("$1,234.50"): the server reads its own
+            // text back, or reports what it cannot read.
+            if (!bMoney)
+                return false;
+            strLiteral = stringLiteral(strText);
+        }
+        else if (nKind == DBMS_POSTGRESQL && IsFloatingType(nSQLType))
+            // Quoted, the number is read as the column's type: bare, PostgreSQL compares a real
+            // as a double (0.1 is not the real 0.1) and money with no number at all.
+            strLiteral = stringLiteral(strLiteral);
+        else if (nKind == DBMS_MYSQL && nSQLType == SQL_REAL)
+            // MariaDB keeps a FLOAT in single precision and compares it as a double.
+            strLiteral = L"CAST('" + strLiteral + L"' AS FLOAT)";
     }
     else
         strLiteral = strText;
@@ -377,11 +400,26 @@ bool BuildFilterCondition(CFilterArray& filter, CRDatabase* pDatabase,
             }
             if (nFound < 0)
                 continue;
+            const CRColumns::CColumnInfo& column = columns[nFound];
             CString strValue;
-            if (!FormatFilterValue(pDatabase, columns[nFound].nDataType, info.m_nOperation,
-                                   info.m_value.m_strText, strValue))
+            if (!FormatFilterValue(pDatabase, column.nDataType, info.m_nOperation,
+                                   info.m_value.m_strText, strValue, column.szTypeName))
                 return false;
             strRow = strColumn + kOperationSQL[info.m_nOperation] + strValue;
+            const bool bEquality =
+                info.m_nOperation == kFilterEqual || info.m_nOperation == kFilterNotEqual;
+            CString strNumber;
+            if (bEquality && pDatabase && pDatabase->GetDBMSKind() == DBMS_MYSQL &&
+                column.nDataType == SQL_REAL &&
+                NumberValue(column.nDataType, info.m_value.m_strText, strNumber))
+            {
+                // A FLOAT shows as the server writes it, with six digits (1234567 as 1234570):
+                // "=" finds the float of the text typed and every value shown as that text.
+                strRow = L"(" + strColumn + L"=" + strValue + L" OR CAST(CAST(" + strColumn +
+                         L" AS CHAR) AS DOUBLE)=CAST('" + strNumber + L"' AS DOUBLE))";
+                if (info.m_nOperation == kFilterNotEqual)
+                    strRow = L"NOT " + strRow;
+            }
         }
         if (!strCondition.IsEmpty())
             strCondition += L" " + strLogic + L"\n";

@@ -12,11 +12,12 @@ class CRDatabase;
 CString GetFilterOperationText(int nOperation);
 CString GetFilterLogicText(int nLogic);
 
-// The value of one comparison as SQL text for a column of the SQL type; false when the text
-// cannot stand for a value of that type (a number column with anything but a number) or, for
-// IN and NOT IN, is not a list of literals.
+// The value of one comparison as SQL text for a column of the SQL type (and of the driver's
+// type name, which tells PostgreSQL's money); false when the text cannot stand for a value of
+// that type (a number column with anything but a number) or, for IN and NOT IN, is not a list of
+// literals.
 bool FormatFilterValue(CRDatabase* pDatabase, int nSQLType, int nOperation, LPCWSTR pszText,
-                       CString& strValue);
+                       CString& strValue, LPCWSTR pszTypeName = nullptr);
 
 // Builds the condition text of the filter from its rows into filter.m_strCondition; false
 // (filter unchanged) for a NULL with an operation other than = and <>, another marker value, or

@@ -348,6 +348,92 @@ TEST_P(RowSqlDb, NegativeZeroTypedIntoFloatColumnsIsStoredAsTheProductKeepsIt)
     EXPECT_EQ("3", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE r = 0 AND d = 0")));
 }
 
+// Rows without a key whose single-precision floats (and PostgreSQL's money) are read as the
+// window reads them, as numbers or as their text: each is found by its values and changed alone,
+// and after an edit of the float the row is read again by the value written.
+TEST_P(RowSqlDb, KeylessRowsOfSingleFloatsAndMoneyAreFoundAsRead)
+{
+    Exec(L"CREATE TABLE " + m_table + L" (f " + Types(L"REAL", L"REAL", L"FLOAT") + L", m " +
+         Types(L"NUMERIC", L"MONEY", L"DECIMAL(12,2)") + L", b VARCHAR(20))");
+    Exec(L"INSERT INTO " + m_table +
+         L" VALUES (0.1, 1234.5, 'a'), (0.3333333, -7.25, 'b'), (1234567, 0, 'c'), "
+         L"(-2.5e-7, 1000000, 'd'), (16777217, 0.01, 'e'), (3.25, 0.5, 'f')");
+    const int rows = 6;
+    for (UINT options : {0u, static_cast<UINT>(RS_NUMERIC_AS_TEXT)})
+    {
+        for (int row = 1; row <= rows; ++row)
+        {
+            auto rs = std::make_unique<CRRecordset>(&m_db);
+            auto e = Catch([&] {
+                ASSERT_TRUE(rs->Open(L"SELECT * FROM " + m_table + L" ORDER BY b", RS_STATIC,
+                                     RS_READONLY | options));
+            });
+            ASSERT_FALSE(e) << Narrow(e->m_strError);
+            ASSERT_TRUE(rs->SetAbsolutePosition(row));
+            CString f, m, b;
+            rs->GetFieldText(1, f);
+            rs->GetFieldText(2, m);
+            rs->GetFieldText(3, b);
+            CRowStatement st;
+            CRowSqlFailure fail;
+            ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(), {Col(*rs, L"b", b + L"x")},
+                                             CRowKeyRequest(), st, fail))
+                << Narrow(f + L" " + m) << " " << fail.nKind;
+            e = Catch([&] {
+                EXPECT_TRUE(ExecuteRowStatement(m_db, st, fail))
+                    << Narrow(f + L" " + m + L": " + st.strSQL + L": " + fail.strText);
+            });
+            ASSERT_FALSE(e) << Narrow(e->m_strError);
+        }
+    }
+    EXPECT_EQ(std::to_string(rows),
+              Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE b LIKE '_xx'")));
+
+    // Rows whose floats MariaDB writes alike (1234567 and 1234568 as 1234570), read as that text,
+    // are never changed for each other.
+    if (GetParam().product == Product::MariaDB)
+    {
+        Exec(L"INSERT INTO " + m_table + L" VALUES (1234567, 1, 'y'), (1234568, 1, 'y')");
+        auto rs = std::make_unique<CRRecordset>(&m_db);
+        auto e = Catch([&] {
+            ASSERT_TRUE(rs->Open(L"SELECT * FROM " + m_table + L" WHERE b='y'", RS_STATIC,
+                                 RS_READONLY | RS_NUMERIC_AS_TEXT));
+        });
+        ASSERT_FALSE(e) << Narrow(e->m_strError);
+        ASSERT_TRUE(rs->SetAbsolutePosition(1));
+        CRowStatement st;
+        CRowSqlFailure fail;
+        ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(), {Col(*rs, L"b", L"w")},
+                                         CRowKeyRequest(), st, fail));
+        e = Catch([&] { EXPECT_FALSE(ExecuteRowStatement(m_db, st, fail)); });
+        ASSERT_FALSE(e) << Narrow(e->m_strError);
+        EXPECT_EQ((UINT)kRowSqlRowCount, fail.nKind);
+        EXPECT_EQ("0", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE b='w'")));
+        Exec(L"DELETE FROM " + m_table + L" WHERE b='y'");
+    }
+
+    // The edited float finds its row again, as the window reads it after the change.
+    auto rs = std::make_unique<CRRecordset>(&m_db);
+    auto e = Catch([&] {
+        ASSERT_TRUE(rs->Open(L"SELECT * FROM " + m_table + L" ORDER BY b", RS_FORWARD_ONLY,
+                             RS_READONLY | RS_NUMERIC_AS_TEXT));
+    });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    Zelt::CMemCursor mem(std::move(rs));
+    mem.ReadToEnd();
+    ASSERT_TRUE(mem.SetAbsolutePosition(1));
+    CSavedRow saved;
+    saved.nRow = 0;
+    saved.written = {Col(mem, L"f", L"0.2")};
+    CRowStatement st;
+    CRowSqlFailure fail;
+    ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, &mem, saved.written, saved.key, st, fail));
+    e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, fail)) << Narrow(fail.strText); });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    EXPECT_EQ(RowPlacing::Reread, PlaceSavedRow(m_db, nullptr, mem, saved))
+        << Narrow(SavedRowCondition(m_db, nullptr, mem, saved));
+}
+
 TEST_P(RowSqlDb, TwinRowsInsideAnOpenTransactionStayAndTheTransactionToo)
 {
     Exec(L"CREATE TABLE " + m_table + L" (a INTEGER, b VARCHAR(20))");

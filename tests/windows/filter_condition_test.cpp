@@ -244,6 +244,72 @@ TEST_P(FilterOnDatabase, PostgreSQLInfiniteAndBCDatesFindTheirRows)
     Run(L"DROP TABLE " + table);
 }
 
+// Single-precision floats, PostgreSQL's money and times of day typed as the grid shows them
+// find their rows: MariaDB's times reach past a day and below zero, PostgreSQL's timetz carries
+// its offset.
+TEST_P(FilterOnDatabase, FloatsMoneyAndTimesFindTheirRowsAsShown)
+{
+    const int product = GetParam();
+    const CString table = L"ql_filter_num_" + CString(QlTestDb::UniqueTag().c_str());
+    Run(L"CREATE TABLE " + table + L" (id INTEGER, f " + (product == 2 ? L"FLOAT" : L"REAL") +
+        L", m " + (product == 1 ? L"MONEY" : L"DECIMAL(12,2)") + L", t " +
+        (product == 2 ? L"TIME(6)" : L"TIME") + (product == 1 ? L", tz TIMETZ" : L"") + L")");
+    // (SQLite's driver reads a time without its fraction.)
+    const wchar_t* const times[] = {L"'12:00:00'", product == 0 ? L"'23:59:58'" : L"'23:59:59.25'",
+                                    L"'00:00:00'",
+                                    product == 2   ? L"'-12:30:00.5'"
+                                    : product == 1 ? L"'07:08:09.000001'"
+                                                   : L"'07:08:09'",
+                                    product == 2 ? L"'838:59:59'" : L"'13:14:15'"};
+    const wchar_t* const numbers[] = {L"0.1, 1234.5", L"0.3333333, -7.25", L"1234567, 0",
+                                      L"-2.5e-7, 1000000", L"16777217, 0.01"};
+    const int rows = 5;
+    for (int i = 0; i < rows; ++i)
+        Run(L"INSERT INTO " + table + L" VALUES (" + std::to_wstring(i + 1).c_str() + L", " +
+            numbers[i] + L", " + times[i] +
+            (product == 1 ? L", " + CString(times[i]).Left(lstrlenW(times[i]) - 1) + L"+02'"
+                          : CString()) +
+            L")");
+    CColumnInfoArray columns;
+    ReadColumns(&m_db, CStringPair(L"", table), columns);
+    const wchar_t* names[] = {L"f", L"m", L"t", L"tz"};
+    const UINT count = product == 1 ? 4 : 3;
+    // As a grid window reads them: numbers as their text.
+    CRRecordset rs(&m_db);
+    ASSERT_TRUE(rs.Open(L"SELECT f, m, t" + CString(product == 1 ? L", tz" : L"") + L" FROM " +
+                            table + L" ORDER BY id",
+                        RS_STATIC, RS_READONLY | RS_NUMERIC_AS_TEXT));
+    for (int row = 1; row <= rows; ++row)
+    {
+        ASSERT_FALSE(rs.IsEOF());
+        for (UINT col = 1; col <= count; ++col)
+        {
+            CString shown;
+            rs.GetFieldText(col, shown);
+            std::string found;
+            const auto e = QlConnTest::Catch(
+                [&] { found = RowsFound(table, columns, names[col - 1], shown); });
+            EXPECT_EQ(e ? A(e->m_strError) : found, std::to_string(row) + " of 1")
+                << A(names[col - 1]) << " " << A(shown);
+        }
+        rs.MoveNext();
+    }
+    rs.Close();
+    // Typed with more digits than shown, a MariaDB float finds the float they make; PostgreSQL's
+    // money and real find theirs typed as plain numbers.
+    if (product == 2)
+    {
+        EXPECT_EQ(RowsFound(table, columns, L"f", L"1234567"), "3 of 1");
+        EXPECT_EQ(RowsFound(table, columns, L"f", L"0.3333333"), "2 of 1");
+    }
+    if (product == 1)
+    {
+        EXPECT_EQ(RowsFound(table, columns, L"m", L"1234.5"), "1 of 1");
+        EXPECT_EQ(RowsFound(table, columns, L"f", L"-2.5e-7"), "4 of 1");
+    }
+    Run(L"DROP TABLE " + table);
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, FilterOnDatabase, testing::Values(0, 1, 2));
 
 } // namespace
