@@ -586,6 +586,48 @@ TEST_P(CursorContract, SQLiteValuesReadAsTheirStorageClassHoldsThem)
     }
 }
 
+// SQLite keeps a timestamp as the text it was given: a text whose fraction its value would be
+// written back otherwise ('.000', '.5', '.1230') is held as that text, so that it shows, saves
+// and identifies its row as stored; the forms written back as they are stay values.
+TEST_P(CursorContract, SQLiteTimestampsReadAsValuesOnlyWhereWrittenBackAlike)
+{
+    if (GetParam().db != Db::SQLite)
+        GTEST_SKIP() << "the servers keep values of their columns' types";
+    const CString fr = conn->Table(L"fr");
+    conn->Exec(L"CREATE TABLE " + fr + L" (k INTEGER, ts TIMESTAMP, d DATE)");
+    struct Case
+    {
+        const wchar_t* stored;
+        bool held;
+    };
+    const Case cases[] = {
+        {L"2024-02-29 10:00:00", false},        {L"2024-02-29 10:00:00.000", true},
+        {L"2024-02-29 10:00:00.5", true},       {L"2024-02-29 10:00:00.500", false},
+        {L"2024-02-29 10:00:00.1230", true},    {L"2024-02-29 10:00:00.123456", false},
+        {L"2024-02-29 10:00:00.000001", false}, {L"2024-02-29 10:00:00.00", true}};
+    int k = 0;
+    for (const Case& c : cases)
+        conn->Exec(L"INSERT INTO " + fr + L" VALUES (" + CString(std::to_wstring(++k).c_str()) +
+                   L", '" + c.stored + L"', '2024-02-29')");
+    auto c = Open(L"SELECT ts, d FROM " + fr + L" ORDER BY k");
+    ASSERT_TRUE(c->MoveFirst());
+    for (const Case& expected : cases)
+    {
+        SCOPED_TRACE(testing::Message() << CStringA(expected.stored).GetString());
+        ASSERT_FALSE(c->IsEOF());
+        EXPECT_EQ(c->IsFieldHeldAsText(1), expected.held);
+        if (expected.held)
+        {
+            EXPECT_EQ(Text(*c, 1), expected.stored);
+        }
+        // A script for SQLite writes the text stored, held or not.
+        EXPECT_EQ(std::wstring(conn->database->FormatFieldLiteral(DBMS_SQLITE, c.get(), 1)),
+                  L"'" + std::wstring(expected.stored) + L"'");
+        EXPECT_FALSE(c->IsFieldHeldAsText(2));
+        c->MoveNext();
+    }
+}
+
 TEST_P(CursorContract, EmptyResultStandsAtBothEnds)
 {
     auto c = Open(L"SELECT id FROM " + table + L" WHERE id > 100");
