@@ -355,6 +355,12 @@ bool FormatFilterValue(CRDatabase* pDatabase, int nSQLType, int nOperation, LPCW
                          ? CRDatabase::FormatTimestampOffsetLiteral(nKind, ts)
                          : stringLiteral(strText);
     }
+    else if (nKind == DBMS_POSTGRESQL && nSQLType == SQL_BIT)
+    {
+        // PostgreSQL's catalog names a bit(1) (and a boolean, under BoolsAsChar=0) SQL_BIT:
+        // the server compares neither with an integer, both with their text ('1', 't').
+        strLiteral = stringLiteral(strText);
+    }
     else if (IsNumberType(nSQLType))
     {
         if (!NumberValue(nSQLType, strText, strLiteral))

@@ -241,6 +241,28 @@ TEST_P(FilterOnDatabase, DatesAndTimestampsFindTheirRows)
     Run(L"DROP TABLE " + table);
 }
 
+// PostgreSQL's catalog calls a bit(1) column SQL_BIT, which the server compares only with a text
+// ('1'), never with an integer; its booleans and longer bit strings likewise by their text.
+TEST_P(FilterOnDatabase, PostgreSQLBitsAndBooleansFindTheirRows)
+{
+    if (GetParam() != 1)
+        GTEST_SKIP();
+    const CString table = L"ql_filter_bit_" + CString(QlTestDb::UniqueTag().c_str());
+    Run(L"CREATE TABLE " + table +
+        L" (id INTEGER, b BOOLEAN, b1 BIT(1), b3 BIT(3), vb BIT VARYING(5))");
+    Run(L"INSERT INTO " + table +
+        L" VALUES (1, true, '1', '101', '10'), (2, false, '0', '000', '')");
+    CColumnInfoArray columns;
+    ReadColumns(&m_db, CStringPair(L"", table), columns);
+    EXPECT_EQ(RowsFound(table, columns, L"b1", L"1"), "1 of 1");
+    EXPECT_EQ(RowsFound(table, columns, L"b1", L"0"), "2 of 1");
+    EXPECT_EQ(RowsFound(table, columns, L"b", L"t"), "1 of 1");
+    EXPECT_EQ(RowsFound(table, columns, L"b", L"f"), "2 of 1");
+    EXPECT_EQ(RowsFound(table, columns, L"b3", L"101"), "1 of 1");
+    EXPECT_EQ(RowsFound(table, columns, L"vb", L"10"), "1 of 1");
+    Run(L"DROP TABLE " + table);
+}
+
 // PostgreSQL's infinite dates and timestamps and its years BC: the values a grid row hands to
 // the Go To dialog and the values as the grid shows them both find their rows.
 TEST_P(FilterOnDatabase, PostgreSQLInfiniteAndBCDatesFindTheirRows)
