@@ -332,6 +332,24 @@ TEST_P(RowSqlDb, PostgreSQLBooleansAndBitStringsAreKeysAndValues)
               Narrow(Query(L"SELECT b::text || '|' || b1::text || '|' || b3::text || "
                            L"'|' || vb::text || '|' || n FROM " +
                            m_table + L" WHERE n = 'a2'")));
+
+    // Where the connection string has the driver describe a boolean as SQL_BIT, it is still read
+    // and written as its text: the server has no operator for a boolean and an integer.
+    CRDatabase bits;
+    OpenOrFail(bits, m_connect + L"BoolsAsChar=0;");
+    CRRecordset described(&bits);
+    ASSERT_TRUE(
+        described.Open(L"SELECT b, n FROM " + m_table + L" ORDER BY n", RS_STATIC, RS_READONLY));
+    CString text;
+    EXPECT_TRUE(described.GetFieldText(1, text));
+    EXPECT_EQ("f", Narrow(text));
+    ASSERT_TRUE(BuildUpdateStatement(bits, nullptr, &described,
+                                     {Col(described, L"b", L"t"), Col(described, L"n", L"a3")},
+                                     CRowKeyRequest(), st, f));
+    e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(bits, st, f)); });
+    ASSERT_FALSE(e) << Narrow(st.strSQL) << ": " << Narrow(e->m_strError);
+    described.Close();
+    EXPECT_EQ("1", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE n = 'a3' AND b")));
 }
 
 // A PostgreSQL date past 9999 is known by its year alone: it never stands in a row's condition
