@@ -102,6 +102,9 @@ struct CSQLColumn
     // the buffer holds nBufferSize bytes, enough for nCharCapacity UTF-16 units.
     bool bUtf8 = false;
     SQLLEN nCharCapacity = 0;
+    // A PostgreSQL boolean, which its driver hands over as the text 1 or 0 (-1 under its
+    // TrueIsMinus1): read as the server writes it, t or f (see PostgresBoolText).
+    bool bPostgresBool = false;
 
     // Block fetches: the column's array of values and indicators, one element of nElementSize
     // bytes per row of the block. value and nIndicator then hold the current row's: fixed-size

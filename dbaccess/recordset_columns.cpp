@@ -180,7 +180,13 @@ bool CRRecordset::DescribeColumns()
         int cType = SQL_C_DEFAULT;
         SQLLEN valueSize = 0;
         desc.strTypeName.Empty();
-        switch (sqlType)
+        // psqlODBC describes a PostgreSQL boolean as SQL_BIT where the connection string says so
+        // (BoolsAsChar=0). It is no integer to the server, which compares it with a text
+        // (b = '1'), never with a number: read as the text it is, as it is by default.
+        SQLSMALLINT readType = sqlType;
+        if (postgres && sqlType == SQL_BIT)
+            readType = SQL_VARCHAR;
+        switch (readType)
         {
         case SQL_SS_TIMESTAMPOFFSET:
         case SQL_SS_TIME2:
@@ -259,6 +265,7 @@ bool CRRecordset::DescribeColumns()
             if (postgres && ReadDriverTypeName(m_hStmt, c, desc.strTypeName) &&
                 desc.strTypeName.IsEmpty() && (sqlType == SQL_VARCHAR || sqlType == SQL_WVARCHAR))
                 desc.strTypeName = L"interval";
+            rec.bPostgresBool = postgres && IsPostgresBoolType(desc.strTypeName);
             if (postgres && (desc.bSizeIsLimit || (!unbound && !isCapped)))
             {
                 if (!IsPostgresSizeABound(sqlType, desc.strTypeName, size))

@@ -2,6 +2,7 @@
 // with a value whose UTF-8 and UTF-16 forms are both checked; any doubt keeps wide text.
 #include "dbaccess/recordset.h"
 
+#include "dbaccess/server_texts.h"
 #include "dbaccess/utf8_text.h"
 
 #include <cstring>
@@ -123,6 +124,15 @@ bool CRRecordset::GetFieldAsciiText(UINT col, const char*& text, size_t& length)
     if (ind < 0 || ind > rec->nCharCapacity || ind > rec->nBufferSize)
         return false;
     const char* bytes = static_cast<const char*>(rec->value.p);
+    if (rec->bPostgresBool)
+    {
+        if (const char* shown = PostgresBoolText(bytes, static_cast<size_t>(ind)))
+        {
+            text = shown;
+            length = 1;
+            return true;
+        }
+    }
     if (!IsAsciiText(bytes, static_cast<size_t>(ind)))
         return false;
     text = bytes;

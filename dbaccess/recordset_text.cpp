@@ -4,6 +4,7 @@
 
 #include "dbaccess/db_exception.h"
 #include "dbaccess/field_text.h"
+#include "dbaccess/server_texts.h"
 #include "dbaccess/sql_text.h"
 #include "dbaccess/utf8_text.h"
 #include "dbaccess/value_text.h"
@@ -72,6 +73,15 @@ bool IsFloatingColumn(CRRecordset& rs, UINT col)
     const Zelt::ICursor::CColumnDesc* desc = col < 1 ? nullptr : rs.GetColumn(col);
     return desc && (desc->nSQLType == SQL_FLOAT || desc->nSQLType == SQL_REAL ||
                     desc->nSQLType == SQL_DOUBLE);
+}
+
+// A PostgreSQL boolean's text as the server writes it (see PostgresBoolText); any other text
+// the driver hands over for one stays as it is.
+void ToPostgresBoolText(CString& value)
+{
+    if (const char* text =
+            PostgresBoolText(value.GetString(), static_cast<size_t>(value.GetLength())))
+        value = text;
 }
 
 void WidenText(const char* p, SQLLEN n, CString& out)
@@ -157,18 +167,17 @@ bool CRRecordset::TextOfRecord(UINT col, CSQLColumn& rec, CString& value)
     }
     case SQL_C_WCHAR: {
         if (rec.bWhole)
-        {
             value = m_unboundText[col - 1];
-            return true;
-        }
-        if (rec.bUtf8)
-        {
+        else if (rec.bUtf8)
             Utf8TextOfRecord(rec, value);
-            return true;
+        else
+        {
+            SQLLEN bytes = ind > rec.nBufferSize ? rec.nBufferSize : ind;
+            value.SetString(static_cast<const wchar_t*>(rec.value.p),
+                            static_cast<int>(bytes / sizeof(wchar_t)));
         }
-        SQLLEN bytes = ind > rec.nBufferSize ? rec.nBufferSize : ind;
-        value.SetString(static_cast<const wchar_t*>(rec.value.p),
-                        static_cast<int>(bytes / sizeof(wchar_t)));
+        if (rec.bPostgresBool)
+            ToPostgresBoolText(value);
         return true;
     }
     case SQL_C_CHAR: {
@@ -249,7 +258,13 @@ bool CRRecordset::GetFieldText(UINT col, CString& value)
     {
         // The driver could not tell the length: read the value in pieces.
         if (rec->nCType == SQL_C_WCHAR)
-            return ReadTextW(col, value);
+        {
+            if (!ReadTextW(col, value))
+                return false;
+            if (rec->bPostgresBool)
+                ToPostgresBoolText(value);
+            return true;
+        }
         if (rec->nCType == SQL_C_CHAR)
         {
             CStringA text;

@@ -20,6 +20,22 @@ bool IsDateOrTimestampType(SQLSMALLINT type)
            type == SQL_TIMESTAMP;
 }
 
+// Whether the second's fraction of a plain timestamp's text (ParsePlainTimestamp's form) is written
+// as SQLite's literal of its value writes it back (CRDatabase::FormatTimestampLiteral): none for
+// a whole second, else three digits or more without a trailing zero past the third. SQLite keeps
+// the text itself: '10:00:00.000' and '10:00:00.5' are other values than '10:00:00' and
+// '10:00:00.500', which their parsed values would be written back as.
+bool IsFractionAsWrittenBack(const char* text, size_t length)
+{
+    if (length <= 19)
+        return true;
+    const size_t digits = length - 20;
+    bool nonZero = false;
+    for (size_t i = 20; i < length; ++i)
+        nonZero = nonZero || text[i] != '0';
+    return nonZero && digits >= 3 && (digits == 3 || text[length - 1] != '0');
+}
+
 } // namespace
 
 bool CRRecordset::ReadsValueAsText(UINT col) const
@@ -90,6 +106,10 @@ bool CRRecordset::ValueFromText(UINT col, const char* text, SQLLEN length, void*
         if (IsServerTextColumn(col) ? !ParsePostgresTimestamp(text, n, dateOnly, value)
                                     : !ParsePlainTimestamp(text, n, dateOnly, value,
                                                            m_dateDialect == DateDialect::MySQL))
+            return false;
+        // A SQLite text that its value would not be written back as is held as that text.
+        if (!dateOnly && m_pDatabase && m_pDatabase->HasDynamicTypes() &&
+            !IsFractionAsWrittenBack(text, n))
             return false;
         std::memcpy(target, &value, sizeof value);
         indicator = sizeof value;

@@ -231,3 +231,36 @@ CString DriverDropsNote(Zelt::ICursor& cursor)
             example + L") to see the server's values.";
     return note;
 }
+
+bool IsPostgresBoolType(const CString& typeName)
+{
+    return typeName.CompareNoCase(L"bool") == 0 || typeName.CompareNoCase(L"boolean") == 0;
+}
+
+namespace {
+
+template <class Char>
+const char* BoolTextOf(const Char* text, size_t length)
+{
+    if (text == nullptr)
+        return nullptr;
+    if (length == 1 && text[0] == Char('1'))
+        return "t";
+    if (length == 1 && text[0] == Char('0'))
+        return "f";
+    if (length == 2 && text[0] == Char('-') && text[1] == Char('1'))
+        return "t";
+    return nullptr;
+}
+
+} // namespace
+
+const char* PostgresBoolText(const char* text, size_t length)
+{
+    return BoolTextOf(text, length);
+}
+
+const char* PostgresBoolText(const wchar_t* text, size_t length)
+{
+    return BoolTextOf(text, length);
+}

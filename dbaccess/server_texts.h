@@ -73,3 +73,10 @@ LPCWSTR DriverDropsMark(const Zelt::ICursor::CColumnDesc* pDesc);
 // Why the marked columns of a result show what they show, in words, naming them; "" where none
 // is marked.
 CString DriverDropsNote(Zelt::ICursor& cursor);
+
+// psqlODBC describes a PostgreSQL boolean (the driver's type name "bool") as text and hands it
+// over as 1 or 0 (-1 for true under its option TrueIsMinus1), where the server and psql write t
+// and f. PostgresBoolText: "t" or "f" for the driver's text of a boolean, null for any other text.
+bool IsPostgresBoolType(const CString& typeName);
+const char* PostgresBoolText(const char* text, size_t length);
+const char* PostgresBoolText(const wchar_t* text, size_t length);

@@ -3,6 +3,7 @@
 #include "dbaccess/database.h"
 
 #include "dbaccess/cursor.h"
+#include "dbaccess/server_texts.h"
 #include "dbaccess/sql_text.h"
 #include "dbaccess/value_text.h"
 
@@ -451,6 +452,19 @@ bool IsPostgresInterval(Zelt::ICursor* pCursor, UINT nColumn)
     return pDesc && pDesc->strTypeName.Left(8) == L"interval";
 }
 
+bool IsPostgresBool(Zelt::ICursor* pCursor, UINT nColumn)
+{
+    const Zelt::ICursor::CColumnDesc* pDesc = pCursor->GetColumn(nColumn);
+    return pDesc && IsPostgresBoolType(pDesc->strTypeName);
+}
+
+// A PostgreSQL boolean for another product, which keeps truth in an integer column (SQLite's
+// BOOLEAN, a bit, a number) and reads '1' and '0' into it but not 't' and 'f'.
+CString PostgresBoolAsDigit(const CString& strText)
+{
+    return strText == L"t" ? CString(L"1") : strText == L"f" ? CString(L"0") : strText;
+}
+
 // A number as SQLite writes one: digits with a sign, a point and an exponent, nothing around them.
 bool IsStoredNumberText(const CString& strText)
 {
@@ -554,6 +568,8 @@ CString CRDatabase::FormatFieldLiteral(UINT nTargetKind, Zelt::ICursor* pCursor,
             return L"NULL";
         if (nTargetKind == DBMS_POSTGRESQL && IsPostgresInterval(pCursor, nColumn))
             strText = IntervalTextOfEveryStyle(strText);
+        else if (nTargetKind != DBMS_POSTGRESQL && IsPostgresBool(pCursor, nColumn))
+            strText = PostgresBoolAsDigit(strText);
         return FormatStringLiteral(nTargetKind, strText);
     }
     case SQL_C_BINARY: {

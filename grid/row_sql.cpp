@@ -178,6 +178,18 @@ static void Fail(CRowSqlFailure& failure, UINT kind, LPCWSTR text = L"")
     failure.strText = text;
 }
 
+// SQLite keeps a date or timestamp as the text it is given, and its driver writes a bound
+// timestamp with milliseconds ('2024-02-29 08:00:00.000', further digits cut), a text that reads
+// back as another than the value's own: the value goes in as SQLite's literal of it, the text a
+// read makes the same value of again (a date column's without a time where it has none).
+static CString SQLiteDateTimeValue(int sqlType, const TIMESTAMP_STRUCT& ts)
+{
+    if ((sqlType == SQL_TYPE_DATE || sqlType == SQL_DATE) && ts.hour == 0 && ts.minute == 0 &&
+        ts.second == 0 && ts.fraction == 0)
+        return CRDatabase::FormatDateLiteral(DBMS_SQLITE, DATE_STRUCT{ts.year, ts.month, ts.day});
+    return CRDatabase::FormatTimestampLiteral(DBMS_SQLITE, ts);
+}
+
 bool MakeSaveValue(const CRDatabase& db, LPCWSTR text, UINT kind, int cType, int sqlType,
                    CString& value, CRowSqlParams& params, CRowSqlFailure& failure)
 {
@@ -247,6 +259,11 @@ bool MakeSaveValue(const CRDatabase& db, LPCWSTR text, UINT kind, int cType, int
             {
                 Fail(failure, kRowSqlInvalidData);
                 return false;
+            }
+            if (db.HasDynamicTypes())
+            {
+                value = SQLiteDateTimeValue(sqlType, param.ts);
+                return true;
             }
             // (MariaDB's dates with zero parts as its key values are written; see MakeKeyValue.)
             const bool zeroParts = dbms == DBMS_MYSQL &&

@@ -2,6 +2,7 @@
 #include "windows/filter_condition.h"
 
 #include "dbaccess/database.h"
+#include "dbaccess/recordset_value_parse.h"
 #include "dbaccess/sql_names.h"
 #include "dbaccess/sql_text.h"
 #include "util/utility.h"
@@ -58,6 +59,23 @@ CString SQLiteDateTimeLiteral(int nType, const TIMESTAMP_STRUCT& ts)
     else
         strText = strDate + L" " + strTime + strFraction;
     return L"'" + strText + L"'";
+}
+
+// A timestamp typed in the form SQLite keeps them in ("2024-01-02 08:00:00.5"): that text is
+// the value SQLite compares with, and goes in as typed (as SQLiteDateTimeLiteral it would be
+// "2024-01-02 08:00:00.500", another text).
+bool IsStoredTimestampText(const CString& strText)
+{
+    CStringA strNarrow;
+    for (int i = 0; i < strText.GetLength(); ++i)
+    {
+        if (strText[i] > 0x7F)
+            return false;
+        strNarrow += static_cast<char>(strText[i]);
+    }
+    TIMESTAMP_STRUCT ts;
+    return ParsePlainTimestamp(strNarrow.GetString(), static_cast<size_t>(strNarrow.GetLength()),
+                               false, ts);
 }
 
 bool IsSQLite(CRDatabase* pDatabase)
@@ -322,8 +340,14 @@ bool FormatFilterValue(CRDatabase* pDatabase, int nSQLType, int nOperation, LPCW
         TIMESTAMP_STRUCT ts;
         // A text that is no date goes in as a string literal: the server converts it or
         // reports it, and no typed text ever becomes SQL of its own.
+        CString strTrimmed = strText;
+        strTrimmed.Trim();
         if (!ParseDateText(strText, ts))
             strLiteral = stringLiteral(strText);
+        else if (IsSQLite(pDatabase) &&
+                 (nSQLType == SQL_TIMESTAMP || nSQLType == SQL_TYPE_TIMESTAMP) &&
+                 IsStoredTimestampText(strTrimmed))
+            strLiteral = stringLiteral(strTrimmed);
         else if (IsSQLite(pDatabase))
             strLiteral = SQLiteDateTimeLiteral(nSQLType, ts);
         else if (nSQLType == SQL_TIME || nSQLType == SQL_TYPE_TIME)
@@ -338,6 +362,12 @@ bool FormatFilterValue(CRDatabase* pDatabase, int nSQLType, int nOperation, LPCW
         strLiteral = ParseTimestampText(strText, ts)
                          ? CRDatabase::FormatTimestampOffsetLiteral(nKind, ts)
                          : stringLiteral(strText);
+    }
+    else if (nKind == DBMS_POSTGRESQL && nSQLType == SQL_BIT)
+    {
+        // PostgreSQL's catalog names a bit(1) (and a boolean, under BoolsAsChar=0) SQL_BIT:
+        // the server compares neither with an integer, both with their text ('1', 't').
+        strLiteral = stringLiteral(strText);
     }
     else if (IsNumberType(nSQLType))
     {

@@ -30,8 +30,18 @@ CString CursorValueText(Zelt::ICursor* pCursor, UINT nColumn, bool& bNull)
             if (IsFarFutureTimestamp(ts))
                 return FarFutureText(ts, pCursor->GetColumnSQLType(nColumn));
             CString str;
-            str.Format(L"%04d-%02d-%02d %02d:%02d:%02d.%09lu", ts.year, ts.month, ts.day, ts.hour,
-                       ts.minute, ts.second, (unsigned long)ts.fraction);
+            str.Format(L"%04d-%02d-%02d %02d:%02d:%02d", ts.year, ts.month, ts.day, ts.hour,
+                       ts.minute, ts.second);
+            // The fraction with the digits it has, at least three, and none for a whole second:
+            // as SQLite's literal of the value writes it, which a filter there compares as it is.
+            if (ts.fraction != 0)
+            {
+                CString fraction;
+                fraction.Format(L".%09lu", (unsigned long)ts.fraction);
+                while (fraction.GetLength() > 4 && fraction[fraction.GetLength() - 1] == L'0')
+                    fraction.Truncate(fraction.GetLength() - 1);
+                str += fraction;
+            }
             return str;
         }
         break;

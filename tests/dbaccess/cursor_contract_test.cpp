@@ -586,6 +586,106 @@ TEST_P(CursorContract, SQLiteValuesReadAsTheirStorageClassHoldsThem)
     }
 }
 
+// SQLite keeps a timestamp as the text it was given: a text whose fraction its value would be
+// written back otherwise ('.000', '.5', '.1230') is held as that text, so that it shows, saves
+// and identifies its row as stored; the forms written back as they are stay values.
+TEST_P(CursorContract, SQLiteTimestampsReadAsValuesOnlyWhereWrittenBackAlike)
+{
+    if (GetParam().db != Db::SQLite)
+        GTEST_SKIP() << "the servers keep values of their columns' types";
+    const CString fr = conn->Table(L"fr");
+    conn->Exec(L"CREATE TABLE " + fr + L" (k INTEGER, ts TIMESTAMP, d DATE)");
+    struct Case
+    {
+        const wchar_t* stored;
+        bool held;
+    };
+    const Case cases[] = {
+        {L"2024-02-29 10:00:00", false},        {L"2024-02-29 10:00:00.000", true},
+        {L"2024-02-29 10:00:00.5", true},       {L"2024-02-29 10:00:00.500", false},
+        {L"2024-02-29 10:00:00.1230", true},    {L"2024-02-29 10:00:00.123456", false},
+        {L"2024-02-29 10:00:00.000001", false}, {L"2024-02-29 10:00:00.00", true}};
+    int k = 0;
+    for (const Case& c : cases)
+        conn->Exec(L"INSERT INTO " + fr + L" VALUES (" + CString(std::to_wstring(++k).c_str()) +
+                   L", '" + c.stored + L"', '2024-02-29')");
+    auto c = Open(L"SELECT ts, d FROM " + fr + L" ORDER BY k");
+    ASSERT_TRUE(c->MoveFirst());
+    for (const Case& expected : cases)
+    {
+        SCOPED_TRACE(testing::Message() << CStringA(expected.stored).GetString());
+        ASSERT_FALSE(c->IsEOF());
+        EXPECT_EQ(c->IsFieldHeldAsText(1), expected.held);
+        if (expected.held)
+        {
+            EXPECT_EQ(Text(*c, 1), expected.stored);
+        }
+        // A script for SQLite writes the text stored, held or not.
+        EXPECT_EQ(std::wstring(conn->database->FormatFieldLiteral(DBMS_SQLITE, c.get(), 1)),
+                  L"'" + std::wstring(expected.stored) + L"'");
+        EXPECT_FALSE(c->IsFieldHeldAsText(2));
+        c->MoveNext();
+    }
+}
+
+// PostgreSQL's booleans read as the server writes them (t, f) and its bit strings as their
+// digits, through every kind of read; an INSERT script writes each so that its target loads it:
+// PostgreSQL the text (which finds the row), the other products the digit their integer columns
+// take.
+TEST_P(CursorContract, PostgreSQLBooleansAndBitStringsReadAsTheServerWritesThem)
+{
+    if (GetParam().db != Db::PostgreSQL)
+        GTEST_SKIP() << "PostgreSQL's types";
+    const CString bits = conn->Table(L"bits");
+    conn->Exec(L"CREATE TABLE " + bits +
+               L" (k INTEGER, b BOOLEAN, b1 BIT(1), b3 BIT(3), vb BIT VARYING(5))");
+    conn->Exec(L"INSERT INTO " + bits +
+               L" VALUES (1, true, '1', '101', '10'), (2, false, '0', '000', ''),"
+               L" (3, NULL, NULL, NULL, NULL)");
+    const wchar_t* const shown[3][4] = {{L"t", L"1", L"101", L"10"},
+                                        {L"f", L"0", L"000", L""},
+                                        {nullptr, nullptr, nullptr, nullptr}};
+    const wchar_t* const names[4] = {L"b", L"b1", L"b3", L"vb"};
+    for (const wchar_t* select :
+         {L"SELECT b, b1, b3, vb FROM ", L"SELECT b AS x, b1, b3, vb FROM "})
+    {
+        SCOPED_TRACE(CStringA(select).GetString());
+        auto c = Open(CString(select) + bits + L" ORDER BY k");
+        ASSERT_TRUE(c->MoveFirst());
+        for (int row = 0; row < 3; ++row, c->MoveNext())
+        {
+            ASSERT_FALSE(c->IsEOF());
+            CString condition = L"k = " + CString(std::to_wstring(row + 1).c_str());
+            for (UINT col = 1; col <= 4; ++col)
+            {
+                SCOPED_TRACE(testing::Message() << "row " << row + 1 << " column " << col);
+                const wchar_t* text = shown[row][col - 1];
+                EXPECT_EQ(Text(*c, col), text ? text : L"<null>");
+                CString literal;
+                QL_EXPECT_NO_DB_THROW(
+                    literal = conn->database->FormatFieldLiteral(DBMS_POSTGRESQL, c.get(), col));
+                EXPECT_EQ(std::wstring(literal), text ? L"'" + std::wstring(text) + L"'" : L"NULL");
+                if (text)
+                    condition += CString(L" AND ") + names[col - 1] + L" = " + literal;
+                std::wstring digit = text ? text : L"";
+                if (col == 1 && text)
+                    digit = digit == L"t" ? L"1" : L"0";
+                for (UINT target : {DBMS_SQLITE, DBMS_ACCESS})
+                {
+                    EXPECT_EQ(
+                        std::wstring(conn->database->FormatFieldLiteral(target, c.get(), col)),
+                        text ? L"'" + digit + L"'" : L"NULL")
+                        << target;
+                }
+            }
+            EXPECT_EQ(QlConnTest::QueryText(*conn->database, L"SELECT COUNT(*) FROM " + bits +
+                                                                 L" WHERE " + condition),
+                      L"1")
+                << CStringA(condition).GetString();
+        }
+    }
+}
+
 TEST_P(CursorContract, EmptyResultStandsAtBothEnds)
 {
     auto c = Open(L"SELECT id FROM " + table + L" WHERE id > 100");
@@ -905,6 +1005,12 @@ TEST_P(EveryBoundType, EveryOpeningReadsEveryValue)
         if (GetParam() == Db::SQLite)
         {
             EXPECT_EQ(expected[2][12], L"z\u00fc\u20ac\U0001F600");
+        }
+        // PostgreSQL's boolean as the server writes it.
+        if (GetParam() == Db::PostgreSQL)
+        {
+            EXPECT_EQ(expected[0][6], L"t");
+            EXPECT_EQ(expected[1][6], L"f");
         }
         // The REAL column: 1.5 and 0 whatever the opening (SQLite's text of a zero is "0.0").
         EXPECT_EQ(expected[0][realColumn - 1], L"1.5");

@@ -80,7 +80,10 @@ void RecordsetStatement_ParametersRoundTrip(Connection* conn, Db db)
         ASSERT_TRUE(opened);
         EXPECT_EQ(Text(rs, 2), W(unicode)) << options;
         EXPECT_EQ(Text(rs, 3), L"0.125");
-        EXPECT_EQ(Text(rs, 4), L"2021/06/07 08:09:10");
+        // (SQLite's driver writes a bound timestamp with milliseconds, a text SQLite keeps and
+        // that is read as it is: its value would be written back without them.)
+        EXPECT_EQ(Text(rs, 4),
+                  db == Db::SQLite ? L"2021-06-07 08:09:10.000" : L"2021/06/07 08:09:10");
         EXPECT_EQ(Text(rs, 5), L"00017F80FF");
         EXPECT_EQ(Text(rs, 6), L"<null>");
         rs.MoveNext();

@@ -278,6 +278,80 @@ TEST_P(RowSqlDb, PostgreSQLInfiniteAndBCDatesAreKeysAndValues)
               Narrow(Query(L"SELECT ts || '|' || d FROM " + m_table + L" WHERE b = 'd2'")));
 }
 
+// PostgreSQL's booleans and bit strings are compared and stored only as their text (b1 = 1 is
+// refused: there is no operator for a bit and an integer): a row without a key is found by them
+// as they are shown, and the texts shown for another row are saved as that row's values.
+TEST_P(RowSqlDb, PostgreSQLBooleansAndBitStringsAreKeysAndValues)
+{
+    if (GetParam().product != Product::PostgreSQL)
+        GTEST_SKIP();
+    Exec(L"CREATE TABLE " + m_table +
+         L" (b BOOLEAN, b1 BIT(1), b3 BIT(3), vb BIT VARYING(5), n VARCHAR(20))");
+    Exec(L"INSERT INTO " + m_table +
+         L" VALUES (true, '1', '101', '10', 'a'), (false, '0', '000', '', 'b')");
+    const LPCWSTR columns[] = {L"b", L"b1", L"b3", L"vb"};
+    std::vector<CString> shown[2];
+    for (int row = 1; row <= 2; ++row)
+    {
+        auto rs = OpenAll(L"n");
+        ASSERT_TRUE(rs->SetAbsolutePosition(row));
+        for (LPCWSTR column : columns)
+        {
+            CString text;
+            EXPECT_TRUE(rs->GetFieldText(static_cast<UINT>(rs->FindColumn(column)), text));
+            shown[row - 1].push_back(text);
+        }
+        CRowStatement st;
+        CRowSqlFailure f;
+        ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(),
+                                         {Col(*rs, L"n", CString(row == 1 ? L"a" : L"b") + L"2")},
+                                         CRowKeyRequest(), st, f));
+        EXPECT_TRUE(st.bValueKey);
+        auto e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(m_db, st, f)) << row; });
+        ASSERT_FALSE(e) << Narrow(st.strSQL) << ": " << Narrow(e->m_strError);
+    }
+    EXPECT_EQ("t 1 101 10",
+              Narrow(shown[0][0] + L" " + shown[0][1] + L" " + shown[0][2] + L" " + shown[0][3]));
+    EXPECT_EQ("f 0 000 ",
+              Narrow(shown[1][0] + L" " + shown[1][1] + L" " + shown[1][2] + L" " + shown[1][3]));
+    EXPECT_EQ("2", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE n LIKE '_2'")));
+
+    // The first row takes the second's values as shown, found by its own.
+    auto rs = OpenAll(L"n");
+    ASSERT_TRUE(rs->SetAbsolutePosition(1));
+    std::vector<CRowSqlColumn> values;
+    for (size_t i = 0; i < 4; ++i)
+        values.push_back(Col(*rs, columns[i], shown[1][i]));
+    CRowStatement st;
+    CRowSqlFailure f;
+    ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(), values, CRowKeyRequest(), st, f));
+    auto e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(m_db, st, f)); });
+    ASSERT_FALSE(e) << Narrow(st.strSQL) << ": " << Narrow(e->m_strError);
+    rs.reset();
+    EXPECT_EQ("false|0|000||a2",
+              Narrow(Query(L"SELECT b::text || '|' || b1::text || '|' || b3::text || "
+                           L"'|' || vb::text || '|' || n FROM " +
+                           m_table + L" WHERE n = 'a2'")));
+
+    // Where the connection string has the driver describe a boolean as SQL_BIT, it is still read
+    // and written as its text: the server has no operator for a boolean and an integer.
+    CRDatabase bits;
+    OpenOrFail(bits, m_connect + L"BoolsAsChar=0;");
+    CRRecordset described(&bits);
+    ASSERT_TRUE(
+        described.Open(L"SELECT b, n FROM " + m_table + L" ORDER BY n", RS_STATIC, RS_READONLY));
+    CString text;
+    EXPECT_TRUE(described.GetFieldText(1, text));
+    EXPECT_EQ("f", Narrow(text));
+    ASSERT_TRUE(BuildUpdateStatement(bits, nullptr, &described,
+                                     {Col(described, L"b", L"t"), Col(described, L"n", L"a3")},
+                                     CRowKeyRequest(), st, f));
+    e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(bits, st, f)); });
+    ASSERT_FALSE(e) << Narrow(st.strSQL) << ": " << Narrow(e->m_strError);
+    described.Close();
+    EXPECT_EQ("1", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE n = 'a3' AND b")));
+}
+
 // A PostgreSQL date past 9999 is known by its year alone: it never stands in a row's condition
 // (without another key the row cannot be identified), and its shown text is no date to save.
 TEST_P(RowSqlDb, PostgreSQLDatesPastTheYear9999AreNeitherKeysNorValues)

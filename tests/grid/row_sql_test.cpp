@@ -48,7 +48,9 @@ struct Fixture : public ::testing::Test
 
 } // namespace
 
-TEST_F(Fixture, UpdateByPrimaryKeyQuotesTextAndBindsTimestampWithItsFraction)
+// SQLite keeps a timestamp as the text it is given (its driver would write a bound one with
+// milliseconds, '03:04:05.000'): it goes in as SQLite's literal, which reads back as the value.
+TEST_F(Fixture, UpdateByPrimaryKeyQuotesTextAndWritesSQLiteTimestampAsItsLiteral)
 {
     CRowKeyRequest key;
     key.keyNames = {L"ID"};
@@ -57,13 +59,23 @@ TEST_F(Fixture, UpdateByPrimaryKeyQuotesTextAndBindsTimestampWithItsFraction)
     ASSERT_TRUE(BuildUpdateStatement(
         db, nullptr, &cursor, {Col(1, 2, L"O'Brien \\ x"), Col(3, 4, L"2020-01-02 03:04:05.5")},
         key, st, f));
-    EXPECT_EQ("UPDATE t SET name='O''Brien \\ x',stamp=? WHERE id IN (5,'5')", Narrow(st.strSQL));
-    ASSERT_EQ(1u, st.params.size());
-    EXPECT_EQ(SQL_C_TIMESTAMP, st.params[0].nCType);
-    EXPECT_EQ(500000000u, st.params[0].ts.fraction);
-    EXPECT_EQ(1, st.params[0].DecimalDigits());
-    EXPECT_EQ(21u, st.params[0].ColumnSize());
+    EXPECT_EQ("UPDATE t SET name='O''Brien \\ x',stamp='2020-01-02 03:04:05.500' WHERE id IN "
+              "(5,'5')",
+              Narrow(st.strSQL));
+    EXPECT_TRUE(st.params.empty());
     EXPECT_TRUE(st.bValueKey);
+    CRowSqlParams params;
+    CString value;
+    ASSERT_TRUE(MakeSaveValue(db, L"2020/01/02 03:04:05.123456", 0, SQL_C_TIMESTAMP,
+                              SQL_TYPE_TIMESTAMP, value, params, f));
+    EXPECT_EQ("'2020-01-02 03:04:05.123456'", Narrow(value));
+    ASSERT_TRUE(MakeSaveValue(db, L"2020-01-02 03:04:05", 0, SQL_C_TIMESTAMP, SQL_TYPE_TIMESTAMP,
+                              value, params, f));
+    EXPECT_EQ("'2020-01-02 03:04:05'", Narrow(value));
+    ASSERT_TRUE(
+        MakeSaveValue(db, L"2020-01-02", 0, SQL_C_TIMESTAMP, SQL_TYPE_DATE, value, params, f));
+    EXPECT_EQ("'2020-01-02'", Narrow(value));
+    EXPECT_TRUE(params.empty());
     // SQLite keeps a 5.5 or a '5' in an integer key beside a 5 (a key is unique as stored):
     // before the statement runs, the rows are counted as the integer 5 they were read as, which
     // a column without a type may hold as its text as well.

@@ -204,8 +204,62 @@ TEST_P(FilterOnDatabase, DatesAndTimestampsFindTheirRows)
     CColumnInfoArray columns;
     ReadColumns(&m_db, CStringPair(L"", table), columns);
     EXPECT_EQ(RowsFound(table, columns, L"ts", L"2024-01-02 08:00:00"), "1 of 1");
-    EXPECT_EQ(RowsFound(table, columns, L"ts", L"2024-01-03 09:30:00.25"), "2 of 1");
+    EXPECT_EQ(RowsFound(table, columns, L"ts", L"2024-01-03 09:30:00.250"), "2 of 1");
+    if (GetParam() != 0)
+    {
+        EXPECT_EQ(RowsFound(table, columns, L"ts", L"2024-01-03 09:30:00.25"), "2 of 1");
+    }
+    EXPECT_EQ(RowsFound(table, columns, L"ts", L"2024/01/03 09:30:00.25"), "2 of 1");
     EXPECT_EQ(RowsFound(table, columns, L"d", L"2024-01-03"), "2 of 1");
+    if (GetParam() == 0)
+    {
+        // SQLite compares the text it keeps: a timestamp stored with a fraction in another form
+        // than its value is written back in is found by the text the grid shows of it and the
+        // one it hands to Go To, and only that row; typed in that form, too.
+        Run(L"INSERT INTO " + table +
+            L" VALUES (3, '2024-01-04', '2024-01-04 10:00:00'), (4, '2024-01-04', "
+            L"'2024-01-04 10:00:00.000'), (5, '2024-01-04', '2024-01-04 10:00:00.5'), "
+            L"(6, '2024-01-04', '2024-01-04 10:00:00.500')");
+        CRRecordset rs(&m_db);
+        ASSERT_TRUE(rs.Open(L"SELECT ts FROM " + table + L" WHERE id >= 3 ORDER BY id", RS_STATIC,
+                            RS_READONLY));
+        for (int row = 3; row <= 6; ++row)
+        {
+            ASSERT_FALSE(rs.IsEOF());
+            bool null = false;
+            const CString goTo = CursorValueText(&rs, 1, null);
+            CString shown;
+            rs.GetFieldText(1, shown);
+            const std::string expected = std::to_string(row) + " of 1";
+            EXPECT_EQ(RowsFound(table, columns, L"ts", goTo), expected) << A(goTo);
+            EXPECT_EQ(RowsFound(table, columns, L"ts", shown), expected) << A(shown);
+            rs.MoveNext();
+        }
+        EXPECT_EQ(RowsFound(table, columns, L"ts", L"2024-01-04 10:00:00.5"), "5 of 1");
+        EXPECT_EQ(RowsFound(table, columns, L"ts", L"2024-01-04 10:00:00.000"), "4 of 1");
+    }
+    Run(L"DROP TABLE " + table);
+}
+
+// PostgreSQL's catalog calls a bit(1) column SQL_BIT, which the server compares only with a text
+// ('1'), never with an integer; its booleans and longer bit strings likewise by their text.
+TEST_P(FilterOnDatabase, PostgreSQLBitsAndBooleansFindTheirRows)
+{
+    if (GetParam() != 1)
+        GTEST_SKIP();
+    const CString table = L"ql_filter_bit_" + CString(QlTestDb::UniqueTag().c_str());
+    Run(L"CREATE TABLE " + table +
+        L" (id INTEGER, b BOOLEAN, b1 BIT(1), b3 BIT(3), vb BIT VARYING(5))");
+    Run(L"INSERT INTO " + table +
+        L" VALUES (1, true, '1', '101', '10'), (2, false, '0', '000', '')");
+    CColumnInfoArray columns;
+    ReadColumns(&m_db, CStringPair(L"", table), columns);
+    EXPECT_EQ(RowsFound(table, columns, L"b1", L"1"), "1 of 1");
+    EXPECT_EQ(RowsFound(table, columns, L"b1", L"0"), "2 of 1");
+    EXPECT_EQ(RowsFound(table, columns, L"b", L"t"), "1 of 1");
+    EXPECT_EQ(RowsFound(table, columns, L"b", L"f"), "2 of 1");
+    EXPECT_EQ(RowsFound(table, columns, L"b3", L"101"), "1 of 1");
+    EXPECT_EQ(RowsFound(table, columns, L"vb", L"10"), "1 of 1");
     Run(L"DROP TABLE " + table);
 }
 
