@@ -125,7 +125,15 @@ size_t CSQLLexer::FindCloser(std::wstring_view s, size_t from)
             if (s[j] == L'\\')
                 ++j; // the escaped character, whatever it is
             else if (s[j] == closer)
+            {
+                // A doubled closer is one quote character: E'it''s \'x\'' is one string.
+                if (j + 1 < s.size() && s[j + 1] == closer)
+                {
+                    ++j;
+                    continue;
+                }
                 return j + 1;
+            }
         }
         return std::wstring::npos;
     }

@@ -110,6 +110,10 @@ TEST(ScriptSplitter, PostgreSQLDollarQuotesAndEscapeStrings)
     EXPECT_EQ(
         Split(L"select E'a\\';b'; select 'c\\'; select 3;", L";", SCRIPT_DIALECT_DOLLAR_QUOTES),
         (Pieces{L"select E'a\\';b'", L" select 'c\\'", L" select 3"}));
+    // A doubled quote is one quote character: the string keeps its escapes after it.
+    EXPECT_EQ(Split(L"SELECT E'it''s a \\'test\\'' AS x;\nSELECT 2 AS y;", L";",
+                    SCRIPT_DIALECT_DOLLAR_QUOTES),
+              (Pieces{L"SELECT E'it''s a \\'test\\'' AS x", L"\nSELECT 2 AS y"}));
     // Other connections know no dollar quotes.
     EXPECT_EQ(Split(L"select $$a;b$$;", L";").size(), 2u);
     // Block comments nest, across lines too; elsewhere the first */ ends one.
@@ -135,6 +139,8 @@ TEST(ScriptSplitter, MySQLBackslashEscapesBackticksAndVersionedComments)
     EXPECT_EQ(Split(L"select \"a\\\";b\", 'c\\\\'; select 2;", L";", mysql),
               (Pieces{L"select \"a\\\";b\", 'c\\\\'", L" select 2"}));
     EXPECT_EQ(Split(L"select `a;b` from t;", L";", mysql), (Pieces{L"select `a;b` from t"}));
+    EXPECT_EQ(Split(L"select 'it''s \\'x\\';', \"a\"\"\\\";\"; select 2;", L";", mysql),
+              (Pieces{L"select 'it''s \\'x\\';', \"a\"\"\\\";\"", L" select 2"}));
     // Versioned comments are statement text and survive comment removal.
     const Pieces dump = Split(L"/*!40101 SET NAMES utf8 */;\n/*M!100616 SET x=1 */;\n"
                               L"/* plain; */ select 1;",

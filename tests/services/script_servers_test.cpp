@@ -987,6 +987,7 @@ TEST(ScriptOnServers, PostgreSQLDumpShapesAndMetaCommandsRunAsPsqlRunsThem)
         L"SELECT 1 AS n \\gset\n"
         L"INSERT INTO t VALUES (4, NULL);\n"
         L"INSERT INTO t VALUES (5, NULL) \\r\n"
+        L"INSERT INTO u VALUES (length(E'it''s a \\'test\\''));\n"
         L"COMMENT ON TABLE t IS 'it''s [t]';\n");
     std::vector<CString> states;
     std::vector<std::wstring> native;
@@ -1017,7 +1018,7 @@ TEST(ScriptOnServers, PostgreSQLDumpShapesAndMetaCommandsRunAsPsqlRunsThem)
                     L".u) || ' ' || " + s + L".f(2, 3) || ' ' || obj_description('" + s +
                     L".t'::regclass, 'pg_class')"));
     }
-    EXPECT_STREQ(states[0], L"3a]b,[x|4- 3,4,30,40 5 it's [t]");
+    EXPECT_STREQ(states[0], L"3a]b,[x|4- 3,4,13,30,40 5 it's [t]");
     EXPECT_STREQ(states[1], states[0]);
     db.ExecuteSQL(L"drop schema " + schema + L"_n cascade");
     db.ExecuteSQL(L"drop schema " + schema + L"_q cascade");
