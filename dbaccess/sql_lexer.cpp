@@ -252,10 +252,17 @@ bool CSQLLexer::IsSeparatorAt(std::wstring_view s, size_t i) const
 }
 
 // psql takes every backslash in code for a meta-command; mysql one followed by a character,
-// but \N, which is NULL to the server.
+// but \N, which is NULL to the server. mysql also drops the rest of the line from "--" on where
+// no statement has begun, whatever follows the dashes (a banner line of dashes, "--x; ..."),
+// while inside a statement "--x" is code.
 bool CSQLLexer::IsCommandAt(std::wstring_view s, size_t i) const
 {
-    if (s[i] != L'\\' || !(m_nDialect & SQL_LEX_CLIENT_COMMANDS))
+    if (!(m_nDialect & SQL_LEX_CLIENT_COMMANDS))
+        return false;
+    if (s[i] == L'-')
+        return (m_nDialect & SQL_LEX_MYSQL) && m_head == headStart && i + 1 < s.size() &&
+               s[i + 1] == L'-';
+    if (s[i] != L'\\')
         return false;
     if (m_nDialect & SQL_LEX_POSTGRESQL)
         return true;

@@ -64,10 +64,12 @@ public:
     // Scans the piece s from pos on, with the state left by the earlier pieces of the same
     // statement; gives where a separator that ends the statement stands, or npos. A piece is a
     // line of a script (up to its LF) or a whole text; pieces do not cut words or line breaks.
-    // With SQL_LEX_CLIENT_COMMANDS it also stops at the backslash of a client's command
-    // (AtCommand tells which); scanning may go on after the command.
+    // With SQL_LEX_CLIENT_COMMANDS it also stops at the backslash of a client's command, and on
+    // MySQL at a "--" where no statement has begun, which the client drops with the rest of its
+    // line (AtCommand tells which); scanning may go on after the command.
     size_t FindEnd(std::wstring_view s, size_t pos);
-    // The position FindEnd gave last is a client command's backslash, not a separator.
+    // The position FindEnd gave last is a client command's backslash (or mysql's dropped "--"),
+    // not a separator.
     bool AtCommand() const { return m_bAtCommand; }
     // Outside any quote or comment.
     bool InCode() const { return m_mode == code; }

@@ -172,6 +172,9 @@ bool CSQLScript::PopItem(CString& statement)
 size_t CSQLScript::TakeCommands(size_t at, std::wstring& text)
 {
     const std::wstring& line = m_line;
+    // mysql's "--" where no statement has begun: the rest of the line is dropped.
+    if (line[at] == L'-')
+        return line.size();
     size_t lineEnd = line.size();
     while (lineEnd > at && (line[lineEnd - 1] == L'\n' || line[lineEnd - 1] == L'\r'))
         --lineEnd;

@@ -226,6 +226,21 @@ TEST(ScriptSplitter, ProductRulesForDashesAndBackslashes)
     // Elsewhere "--" always comments.
     EXPECT_EQ(Split(L"SELECT 1--1;\nSELECT 2;", L";"), (Pieces{L"SELECT 1--1;\nSELECT 2"}));
 
+    // Where no statement has begun, the mysql client drops the rest of the line from "--" on,
+    // whatever follows the dashes: blanks, comments or a statement's end may come before them.
+    // Inside a statement "--x" stays code.
+    const std::wstring dashes = L"--x; SELECT 99;\nSELECT 1;\n  ---------------\n"
+                                L"/* c */ --y; SELECT 98;\nSELECT 2; --z; SELECT 97;\n"
+                                L"SELECT 3\n--w; SELECT 96;\n";
+    EXPECT_EQ(Split(dashes, L";", mysql),
+              (Pieces{L"SELECT 1", L"SELECT 2", L"SELECT 3\n--w", L" SELECT 96"}));
+    CSQLScriptStr script(dashes.c_str(), L";");
+    script.SetDialect(mysql);
+    CString statement;
+    while (script.GetNextStatement(statement))
+        EXPECT_EQ(dashes.substr(script.GetStatementOffset(), statement.GetLength()),
+                  statement.GetString());
+
     const UINT pgOff = SCRIPT_DIALECT_DOLLAR_QUOTES | SCRIPT_DIALECT_BACKSLASH_QUOTES;
     EXPECT_EQ(Split(L"SELECT 'it\\'s; here'; SELECT \"a\\\"; SELECT 2;", L";", pgOff),
               (Pieces{L"SELECT 'it\\'s; here'", L" SELECT \"a\\\"", L" SELECT 2"}));

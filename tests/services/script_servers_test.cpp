@@ -831,7 +831,9 @@ TEST(ScriptOnServers, MariaDBClientCommandsAndDelimiterSlashesRunAsMysqlRunsThem
     OpenOrFail(admin, QlTestDb::MariaDBConnect());
     const CString name = L"ql_qs_" + Suffix();
     const ScriptFile script(L"-- as the tutorials write it\n"
+                            L"----------------------------------------\n"
                             L"CREATE TABLE t (a INT, `b;c` VARCHAR(20));\n"
+                            L"--x; INSERT INTO t VALUES (8, 'hidden');\n"
                             L"DELIMITER //\n"
                             L"CREATE PROCEDURE p(IN n INT)\n"
                             L"BEGIN\n"
