@@ -518,28 +518,36 @@ bool CSQLLexer::CodeTokens(std::wstring_view s, std::vector<CToken>& out, UINT d
     return true;
 }
 
-bool CSQLLexer::IsCopyFromClient(std::wstring_view statement, UINT dialect)
+CSQLLexer::CopyClient CSQLLexer::CopyWithClient(std::wstring_view statement, UINT dialect,
+                                                bool bPsqlCopy)
 {
     if (!(dialect & SQL_LEX_POSTGRESQL))
-        return false;
+        return copyNone;
     // Most statements of a script hold no "copy" at all: they are passed without a copy made.
     bool bCopy = false;
     for (size_t k = 0; !bCopy && k + 4 <= statement.size(); ++k)
         bCopy = (statement[k] == L'C' || statement[k] == L'c') &&
                 _wcsnicmp(statement.data() + k, L"COPY", 4) == 0;
     if (!bCopy)
-        return false;
+        return copyNone;
     std::wstring text;
     StripComments(statement, text, dialect);
-    // COPY first; FROM STDIN, blanks between, among the words outside quotes after it.
+    // COPY first; then FROM STDIN or TO STDOUT, blanks between, among the words outside quotes
+    // and parentheses after it (COPY (SELECT ...) TO STDOUT: the query's words do not count).
     size_t i = 0;
     while (i < text.size() && iswspace(text[i]))
         ++i;
     if (text.size() - i < 5 || !IsWord(std::wstring_view(text).substr(i, 4), L"COPY") ||
         IsWordChar(text[i + 4]))
-        return false;
+        return copyNone;
     i += 4;
-    bool bFrom = false;
+    enum
+    {
+        other,
+        from,
+        to
+    } last = other;
+    int depth = 0;
     while (i < text.size())
     {
         const wchar_t ch = text[i];
@@ -547,15 +555,19 @@ bool CSQLLexer::IsCopyFromClient(std::wstring_view statement, UINT dialect)
         {
             const size_t close = text.find(ch, i + 1);
             if (close == std::wstring::npos)
-                return false;
+                return copyNone;
             i = close + 1;
-            bFrom = false;
+            last = other;
             continue;
         }
         if (!IsWordChar(ch))
         {
+            if (ch == L'(')
+                ++depth;
+            else if (ch == L')' && depth > 0)
+                --depth;
             if (!iswspace(ch))
-                bFrom = false;
+                last = other;
             ++i;
             continue;
         }
@@ -563,12 +575,18 @@ bool CSQLLexer::IsCopyFromClient(std::wstring_view statement, UINT dialect)
         while (j < text.size() && IsWordChar(text[j]))
             ++j;
         const std::wstring_view word(text.data() + i, j - i);
-        if (bFrom && IsWord(word, L"STDIN"))
-            return true;
-        bFrom = IsWord(word, L"FROM");
         i = j;
+        if (depth > 0)
+            continue;
+        // psql's \copy also reads the rows from its own standard input (pstdin), which is the
+        // script when the script comes through it.
+        if (last == from && (IsWord(word, L"STDIN") || (bPsqlCopy && IsWord(word, L"PSTDIN"))))
+            return copyFromClient;
+        if (last == to && IsWord(word, L"STDOUT"))
+            return copyToClient;
+        last = IsWord(word, L"FROM") ? from : IsWord(word, L"TO") ? to : other;
     }
-    return false;
+    return copyNone;
 }
 
 bool CSQLLexer::IsPsqlCommandLine(std::wstring_view line, const wchar_t* names)

@@ -84,10 +84,23 @@ public:
     // of the names given (each ended by a NUL, the list by another), or any with null.
     static bool IsPsqlCommandLine(std::wstring_view line, const wchar_t* names);
 
-    // A PostgreSQL COPY ... FROM STDIN statement (comments allowed): its rows follow it in the
-    // script, up to a line "\.", for a client that sends them on its own (psql does); no ODBC
-    // driver can.
-    static bool IsCopyFromClient(std::wstring_view statement, UINT dialect);
+    // A PostgreSQL COPY statement whose rows the client program sends or takes (comments
+    // allowed): COPY ... FROM STDIN, whose rows follow it in the script up to a line "\.", for
+    // a client that sends them on its own (psql does), and COPY ... TO STDOUT, whose rows come
+    // back as no result set does. No ODBC driver can do either. bPsqlCopy: the arguments of
+    // psql's \copy after "COPY ", where PSTDIN is the client's too.
+    enum CopyClient
+    {
+        copyNone,
+        copyFromClient,
+        copyToClient
+    };
+    static CopyClient CopyWithClient(std::wstring_view statement, UINT dialect,
+                                     bool bPsqlCopy = false);
+    static bool IsCopyFromClient(std::wstring_view statement, UINT dialect)
+    {
+        return CopyWithClient(statement, dialect) == copyFromClient;
+    }
 
     // The text without its comments: quoted runs stay whole, a comment ended by a line break
     // leaves the line break, a /* */ comment disappears. False when a quote or block comment

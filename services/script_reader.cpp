@@ -184,6 +184,7 @@ size_t CSQLScript::TakeCommands(size_t at, std::wstring& text)
     {
         size_t end;
         CommandEffect effect;
+        bool bRows = false;
         if (bPsql)
         {
             // "\\" ends the meta-commands of the line: SQL follows.
@@ -231,6 +232,10 @@ size_t CSQLScript::TakeCommands(size_t at, std::wstring& text)
             for (size_t k = nameEnd; k < end && !bArguments; ++k)
                 bArguments = !iswspace(line[k]);
             effect = PsqlCommandEffect(name, bArguments);
+            // \copy ... from stdin reads the lines after it up to "\." as its rows.
+            bRows = name == L"copy" && CSQLLexer::CopyWithClient(
+                                           L"COPY " + line.substr(nameEnd, end - nameEnd),
+                                           SQL_LEX_POSTGRESQL, true) == CSQLLexer::copyFromClient;
         }
         else
         {
@@ -304,6 +309,13 @@ size_t CSQLScript::TakeCommands(size_t at, std::wstring& text)
             m_bQuit = true;
             return line.size();
         }
+        if (bRows)
+        {
+            // The rows are no SQL: the refused command covers them, and scanning goes on after
+            // its "\." line.
+            PassClientRows();
+            return 0;
+        }
         i = end;
         if (!bPsql)
             break; // mysql reads on as SQL right after a command
@@ -316,9 +328,9 @@ size_t CSQLScript::TakeCommands(size_t at, std::wstring& text)
     return i;
 }
 
-// psql sends the lines after COPY ... FROM STDIN up to "\." as the statement's rows. They are
-// no SQL: the statement is returned alone (and refused by the runner), its rows passed over so
-// that the statements after them run.
+// psql sends the lines after COPY ... FROM STDIN (or its own \copy ... from stdin) up to "\." as
+// the statement's rows. They are no SQL: the statement is returned alone (and refused by the
+// runner), its rows passed over so that the statements after them run.
 void CSQLScript::PassClientRows()
 {
     m_nClientRows = 0;
@@ -333,6 +345,7 @@ void CSQLScript::PassClientRows()
         ++m_nClientRows;
     }
     m_line.clear();
+    m_nLineOffset = m_nReadOffset;
     m_nConsumed = m_nReadOffset;
 }
 

@@ -296,6 +296,9 @@ TEST(ScriptSplitter, PostgreSQLDumpRowsAndMetaCommands)
         L"/* c */ copy \"from\" (\"stdin\") from STDIN with (format text);\r\n"
         L"\\.\r\n"
         L"\\connect other\n"
+        L"\\copy t (id, v) from pstdin\n"
+        L"3\tselect 1;\n"
+        L"\\.\n"
         L"select 'COPY t FROM stdin';\n"
         L"\\unrestrict abc\n";
     CSQLScriptStr script(dump.c_str(), L";");
@@ -312,8 +315,15 @@ TEST(ScriptSplitter, PostgreSQLDumpRowsAndMetaCommands)
     }
     EXPECT_EQ(pieces, (Pieces{L"SET x = 1", L"\nCOPY public.t (id, v) FROM stdin",
                               L"/* c */ copy \"from\" (\"stdin\") from STDIN with (format text)",
-                              L"\\connect other", L"select 'COPY t FROM stdin'"}));
-    EXPECT_EQ(rows, (std::vector<int>{-1, 2, 0, -1, -1}));
+                              L"\\connect other", L"\\copy t (id, v) from pstdin",
+                              L"select 'COPY t FROM stdin'"}));
+    EXPECT_EQ(rows, (std::vector<int>{-1, 2, 0, -1, 1, -1}));
+    // \copy from a file reads no rows of the script.
+    EXPECT_EQ(
+        Split(L"\\copy t from stdin with csv\n1,x;\n\\.\n\\copy t from '/tmp/stdin'\n"
+              L"select 2;\n",
+              L";", pg),
+        (Pieces{L"\\copy t from stdin with csv", L"\\copy t from '/tmp/stdin'", L"select 2"}));
     // Elsewhere such lines are text like any other.
     EXPECT_EQ(Split(L"COPY t FROM stdin;\n1\n\\.\n", L";"), (Pieces{L"COPY t FROM stdin"}));
 }

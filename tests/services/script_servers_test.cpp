@@ -792,6 +792,31 @@ TEST(ScriptOnServers, PostgreSQLPlainDumpRefusesCopyFromStdinAndRunsTheRest)
     db.ExecuteSQL(L"drop schema " + schema + L" cascade");
 }
 
+// COPY ... TO STDOUT hands its rows to psql alone: the PostgreSQL ODBC driver never comes back
+// from one, so it is refused before it is sent, and the run goes on. COPY ... TO a file of the
+// server's is the server's to refuse (the role may not write files there).
+TEST(ScriptOnServers, PostgreSQLCopyToStdoutIsRefusedAndCopyToAFileIsSent)
+{
+    CRDatabase db;
+    OpenOrFail(db, QlTestDb::PostgresConnect());
+    const CString t = L"qs_t_" + Suffix();
+    const ScriptFile script(L"CREATE TEMPORARY TABLE " + t + L" (a int);\n" +
+                            L"COPY (SELECT 1 AS a) TO STDOUT;\n" + L"/* rows */ copy " + t +
+                            L" (a) to stdout with (format csv);\n" +
+                            L"COPY (SELECT 'to stdout' AS stdout) TO '/tmp/" + t + L".csv';\n" +
+                            L"INSERT INTO " + t + L" VALUES (2);\n");
+    const FileRun run = RunScriptFile(db, script.Path());
+    ASSERT_EQ(run.errors.size(), 3u) << Errors(run);
+    EXPECT_NE(run.errors[0].Find(L"\"COPY (SELECT 1 AS a) TO STDOUT\" was not run: COPY ... TO "
+                                 L"STDOUT sends its rows to the client program"),
+              -1)
+        << Errors(run);
+    EXPECT_NE(run.errors[1].Find(L"TO STDOUT sends its rows"), -1) << Errors(run);
+    EXPECT_NE(run.errors[2].Find(L"pg_write_server_files"), -1) << Errors(run);
+    EXPECT_EQ(run.executed, 2);
+    EXPECT_STREQ(QueryText(db, L"select string_agg(a::text, ',') from " + t), L"2");
+}
+
 // sqlite3's .dump of a database with a trigger runs whole: the trigger's body keeps its ";".
 TEST(ScriptOnServers, SQLiteDumpKeepsItsTriggers)
 {
