@@ -610,3 +610,21 @@ bool CSQLLexer::IsPsqlCommandLine(std::wstring_view line, const wchar_t* names)
             return true;
     return false;
 }
+
+bool CSQLLexer::IsSqliteDotCommandLine(std::wstring_view line, bool* pbQuit)
+{
+    if (line.size() < 2 || line[0] != L'.' || iswspace(line[1]))
+        return false;
+    size_t end = 1;
+    while (end < line.size() && !iswspace(line[end]))
+        ++end;
+    if (pbQuit != nullptr)
+    {
+        // sqlite3 takes a command by the start of its name, case and all: .q and .ex quit, .e
+        // is .echo.
+        const std::wstring_view name = line.substr(1, end - 1);
+        *pbQuit = std::wstring_view(L"quit").substr(0, name.size()) == name ||
+                  (name.size() >= 2 && std::wstring_view(L"exit").substr(0, name.size()) == name);
+    }
+    return true;
+}

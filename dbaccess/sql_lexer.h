@@ -84,6 +84,11 @@ public:
     // of the names given (each ended by a NUL, the list by another), or any with null.
     static bool IsPsqlCommandLine(std::wstring_view line, const wchar_t* names);
 
+    // A line holding one of sqlite3's dot-commands: "." in its first column, a name after it.
+    // pbQuit: the command ends sqlite3's reading (.quit, .exit, or a shorter start of either
+    // that sqlite3 takes for it).
+    static bool IsSqliteDotCommandLine(std::wstring_view line, bool* pbQuit = nullptr);
+
     // A PostgreSQL COPY statement whose rows the client program sends or takes (comments
     // allowed): COPY ... FROM STDIN, whose rows follow it in the script up to a line "\.", for
     // a client that sends them on its own (psql does), and COPY ... TO STDOUT, whose rows come

@@ -57,13 +57,37 @@ void CSQLScript::ResetScan(int offset)
     m_bQuit = false;
 }
 
+// sqlite3 reads a line that starts with "." in its first column as its dot-command, and drops
+// one that starts with "#", when no SQL is pending (blanks and comments alone are none): the
+// dot-command is an item of its own, refused by the runner, and .quit or .exit end the script.
+bool CSQLScript::TakeSqliteCommand()
+{
+    if (m_line.empty() || (m_line[0] != L'.' && m_line[0] != L'#'))
+        return false;
+    bool bQuit = false;
+    if (CSQLLexer::IsSqliteDotCommandLine(m_line, &bQuit))
+    {
+        size_t end = m_line.size();
+        while (end > 0 && iswspace(m_line[end - 1]))
+            --end;
+        m_items.push_back({m_line.substr(0, end), m_nLineOffset});
+        m_bQuit = bQuit;
+    }
+    // A "." alone runs nothing.
+    return true;
+}
+
 // The mysql client takes DELIMITER as its own command at the start of a line, when no
 // statement has begun: the line goes to no server, and the new delimiter ends the statements
 // after it (mysqldump writes "DELIMITER ;;" around triggers and routines, whose bodies hold ";").
 // So it takes its other commands by name (quit, source ...) on a line that holds no delimiter.
 bool CSQLScript::TakeClientCommand()
 {
-    if (!(m_nDialect & SCRIPT_DIALECT_MYSQL) || !m_lexer.InCode() || m_lexer.HasTokens())
+    if (!m_lexer.InCode() || m_lexer.HasTokens())
+        return false;
+    if (m_nDialect & SCRIPT_DIALECT_SQLITE)
+        return TakeSqliteCommand();
+    if (!(m_nDialect & SCRIPT_DIALECT_MYSQL))
         return false;
     std::wstring delimiter;
     if (CSQLLexer::ParseDelimiterCommand(m_line, delimiter))

@@ -440,6 +440,31 @@ TEST(ScriptSplitter, MySQLClientCommands)
         (Pieces{L"/*M!999999 enable the sandbox mode */ \n/*!40101 SET @x=1 */"}));
 }
 
+// sqlite3's own lines, where no SQL is pending (blanks and comments are none): a dot-command in
+// the first column is an item of its own (the runner refuses it), .quit and .exit (or the
+// shorter .q and .ex) end the script, and a "#" line in the first column is dropped.
+TEST(ScriptSplitter, Sqlite3DotCommandsAndHashLines)
+{
+    const UINT sqlite = SCRIPT_DIALECT_SQLITE;
+    const std::wstring text = L"# note; select 99;\n.mode list\nselect 7;\n/* c */\n"
+                              L".headers on\r\n# x; select 98;\n.\nselect 8\n.print x\n;\n"
+                              L" .mode csv\nselect 9;\n/* c\n.print z */ select 10;\n"
+                              L"select '\n.print q';\n.e\n.exit 1\nselect 11;\n";
+    EXPECT_EQ(Split(text, L";", sqlite),
+              (Pieces{L".mode list", L"select 7", L".headers on", L"select 8\n.print x\n",
+                      L"\n .mode csv\nselect 9", L"\n/* c\n.print z */ select 10",
+                      L"\nselect '\n.print q'", L".e", L".exit 1"}));
+    CSQLScriptStr script(text.c_str(), L";");
+    script.SetDialect(sqlite);
+    CString statement;
+    while (script.GetNextStatement(statement))
+        EXPECT_EQ(text.substr(script.GetStatementOffset(), statement.GetLength()),
+                  statement.GetString());
+    EXPECT_EQ(Split(L"select 1;\n.q\nselect 2;", L";", sqlite), (Pieces{L"select 1", L".q"}));
+    // Elsewhere such lines are text.
+    EXPECT_EQ(Split(L".mode list\nselect 1;", L";"), (Pieces{L".mode list\nselect 1"}));
+}
+
 TEST(ScriptSplitter, OffsetsLocateEachStatementInTheText)
 {
     const std::wstring text = L"select 1;\n-- c\nselect 2 ;x;";

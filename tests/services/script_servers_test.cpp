@@ -193,7 +193,8 @@ std::wstring Normalized(const CString& statement, UINT dialect)
 }
 
 // The statements the reader yields for the server, as the runner would send them: the client
-// commands it returns as items of their own (refused by the runner) are no statements.
+// commands it returns as items of their own (refused by the runner: a backslash or sqlite3's
+// dot first) are no statements.
 std::vector<std::wstring> ReaderStatements(const CString& unixPath, UINT dialect)
 {
     CSQLScriptFile script(QlTestDb::WindowsPathOf(unixPath), CFile::modeRead | CFile::shareDenyNone,
@@ -204,7 +205,7 @@ std::vector<std::wstring> ReaderStatements(const CString& unixPath, UINT dialect
     while (script.GetNextStatement(statement))
     {
         const std::wstring text = Normalized(statement, dialect);
-        if (!text.empty() && text[0] != L'\\')
+        if (!text.empty() && text[0] != L'\\' && text[0] != L'.')
             out.push_back(text);
     }
     return out;
@@ -1131,7 +1132,7 @@ TEST(ScriptOnServers, PostgreSQLDumpOfRoutinesRulesAndArraysRunsAsPsqlRunsIt)
 
 // The script run by sqlite3 into one new file and by the program into another, each cut into
 // the same statements: what state reads of each file, sqlite3's first. checkRun looks at the
-// program's run besides its having no errors.
+// program's run; without it the run must have no errors.
 std::vector<CString> StatesAfterSQLiteRuns(const ScriptFile& script,
                                            const std::function<void(const FileRun&)>& checkRun,
                                            const std::function<CString(CRDatabase&)>& state)
@@ -1154,9 +1155,10 @@ std::vector<CString> StatesAfterSQLiteRuns(const ScriptFile& script,
         {
             EXPECT_EQ(Listed(ReaderStatements(script.Path(), dialect)), Listed(native));
             const FileRun run = RunScriptFile(db, script.Path());
-            EXPECT_TRUE(run.errors.empty()) << Errors(run);
             if (checkRun)
                 checkRun(run);
+            else
+                EXPECT_TRUE(run.errors.empty()) << Errors(run);
         }
         states.push_back(state(db));
     }
@@ -1182,6 +1184,36 @@ TEST(ScriptOnServers, SQLiteBacktickNamesRunAsSqlite3RunsThem)
     EXPECT_STREQ(states[1], states[0]);
 }
 
+// sqlite3's dot-commands and "#" lines where no SQL is pending: a "#" line is dropped (the
+// statement on it never runs), a dot-command is refused in words, .quit ends the script.
+// Indented, they are SQL like the rest.
+TEST(ScriptOnServers, SQLiteDotCommandsAndHashLinesRunAsSqlite3RunsThem)
+{
+    const ScriptFile script(L"CREATE TABLE t (a);\n"
+                            L"# note; INSERT INTO t VALUES (99);\n"
+                            L".mode list\n"
+                            L"INSERT INTO t VALUES (7);\n"
+                            L"/* next */\n"
+                            L".headers on\n"
+                            L"INSERT INTO t VALUES (8);\n"
+                            L".quit\n"
+                            L"INSERT INTO t VALUES (9);\n");
+    const std::vector<CString> states = StatesAfterSQLiteRuns(
+        script,
+        [](const FileRun& run) {
+            ASSERT_EQ(run.errors.size(), 3u) << Errors(run);
+            EXPECT_NE(run.errors[0].Find(L"\".mode list\" was not run: it is a command of sqlite3"),
+                      -1)
+                << Errors(run);
+            EXPECT_NE(run.errors[2].Find(L"\".quit\" ends the script: sqlite3 runs nothing"), -1)
+                << Errors(run);
+            EXPECT_EQ(run.executed, 3);
+        },
+        [](CRDatabase& db) { return QueryText(db, L"select group_concat(a) from t"); });
+    EXPECT_STREQ(states[0], L"7,8");
+    EXPECT_STREQ(states[1], states[0]);
+}
+
 // Names in brackets or backticks and comments holding what the SQLite driver's escape scan acts
 // on (' ? ; { }) as sqlite-utils and DB Browser write them: stored, traced and read back as
 // sqlite3 does; JSON text keeps its braces. The same statements typed in SQL Query too.
@@ -1197,7 +1229,11 @@ TEST(ScriptOnServers, SQLiteNamesAndCommentsTheDriverScansRunAsSqlite3RunsThem)
         L"INSERT INTO `it's` (`a;b`, `q?{x}`, \"c\"\"d\") VALUES ('x?y', 'p;q', '{fn ucase(a)}');\n"
         L"CREATE VIEW [v{1}] AS SELECT [Owner's name] AS [who?] FROM [dogs];\n");
     const std::vector<CString> states = StatesAfterSQLiteRuns(
-        script, [](const FileRun& run) { EXPECT_EQ(run.executed, 6); },
+        script,
+        [](const FileRun& run) {
+            EXPECT_TRUE(run.errors.empty()) << Errors(run);
+            EXPECT_EQ(run.executed, 6);
+        },
         // Read back in double quotes, which the driver scans as SQLite reads them.
         [](CRDatabase& db) {
             return QueryText(db, L"select group_concat(id || ':' || \"Owner's name\" || ':' || "
