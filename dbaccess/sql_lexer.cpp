@@ -125,7 +125,15 @@ size_t CSQLLexer::FindCloser(std::wstring_view s, size_t from)
             if (s[j] == L'\\')
                 ++j; // the escaped character, whatever it is
             else if (s[j] == closer)
+            {
+                // A doubled closer is one quote character: E'it''s \'x\'' is one string.
+                if (j + 1 < s.size() && s[j + 1] == closer)
+                {
+                    ++j;
+                    continue;
+                }
                 return j + 1;
+            }
         }
         return std::wstring::npos;
     }
@@ -244,10 +252,17 @@ bool CSQLLexer::IsSeparatorAt(std::wstring_view s, size_t i) const
 }
 
 // psql takes every backslash in code for a meta-command; mysql one followed by a character,
-// but \N, which is NULL to the server.
+// but \N, which is NULL to the server. mysql also drops the rest of the line from "--" on where
+// no statement has begun, whatever follows the dashes (a banner line of dashes, "--x; ..."),
+// while inside a statement "--x" is code.
 bool CSQLLexer::IsCommandAt(std::wstring_view s, size_t i) const
 {
-    if (s[i] != L'\\' || !(m_nDialect & SQL_LEX_CLIENT_COMMANDS))
+    if (!(m_nDialect & SQL_LEX_CLIENT_COMMANDS))
+        return false;
+    if (s[i] == L'-')
+        return (m_nDialect & SQL_LEX_MYSQL) && m_head == headStart && i + 1 < s.size() &&
+               s[i + 1] == L'-';
+    if (s[i] != L'\\')
         return false;
     if (m_nDialect & SQL_LEX_POSTGRESQL)
         return true;
@@ -503,28 +518,36 @@ bool CSQLLexer::CodeTokens(std::wstring_view s, std::vector<CToken>& out, UINT d
     return true;
 }
 
-bool CSQLLexer::IsCopyFromClient(std::wstring_view statement, UINT dialect)
+CSQLLexer::CopyClient CSQLLexer::CopyWithClient(std::wstring_view statement, UINT dialect,
+                                                bool bPsqlCopy)
 {
     if (!(dialect & SQL_LEX_POSTGRESQL))
-        return false;
+        return copyNone;
     // Most statements of a script hold no "copy" at all: they are passed without a copy made.
     bool bCopy = false;
     for (size_t k = 0; !bCopy && k + 4 <= statement.size(); ++k)
         bCopy = (statement[k] == L'C' || statement[k] == L'c') &&
                 _wcsnicmp(statement.data() + k, L"COPY", 4) == 0;
     if (!bCopy)
-        return false;
+        return copyNone;
     std::wstring text;
     StripComments(statement, text, dialect);
-    // COPY first; FROM STDIN, blanks between, among the words outside quotes after it.
+    // COPY first; then FROM STDIN or TO STDOUT, blanks between, among the words outside quotes
+    // and parentheses after it (COPY (SELECT ...) TO STDOUT: the query's words do not count).
     size_t i = 0;
     while (i < text.size() && iswspace(text[i]))
         ++i;
     if (text.size() - i < 5 || !IsWord(std::wstring_view(text).substr(i, 4), L"COPY") ||
         IsWordChar(text[i + 4]))
-        return false;
+        return copyNone;
     i += 4;
-    bool bFrom = false;
+    enum
+    {
+        other,
+        from,
+        to
+    } last = other;
+    int depth = 0;
     while (i < text.size())
     {
         const wchar_t ch = text[i];
@@ -532,15 +555,19 @@ bool CSQLLexer::IsCopyFromClient(std::wstring_view statement, UINT dialect)
         {
             const size_t close = text.find(ch, i + 1);
             if (close == std::wstring::npos)
-                return false;
+                return copyNone;
             i = close + 1;
-            bFrom = false;
+            last = other;
             continue;
         }
         if (!IsWordChar(ch))
         {
+            if (ch == L'(')
+                ++depth;
+            else if (ch == L')' && depth > 0)
+                --depth;
             if (!iswspace(ch))
-                bFrom = false;
+                last = other;
             ++i;
             continue;
         }
@@ -548,12 +575,18 @@ bool CSQLLexer::IsCopyFromClient(std::wstring_view statement, UINT dialect)
         while (j < text.size() && IsWordChar(text[j]))
             ++j;
         const std::wstring_view word(text.data() + i, j - i);
-        if (bFrom && IsWord(word, L"STDIN"))
-            return true;
-        bFrom = IsWord(word, L"FROM");
         i = j;
+        if (depth > 0)
+            continue;
+        // psql's \copy also reads the rows from its own standard input (pstdin), which is the
+        // script when the script comes through it.
+        if (last == from && (IsWord(word, L"STDIN") || (bPsqlCopy && IsWord(word, L"PSTDIN"))))
+            return copyFromClient;
+        if (last == to && IsWord(word, L"STDOUT"))
+            return copyToClient;
+        last = IsWord(word, L"FROM") ? from : IsWord(word, L"TO") ? to : other;
     }
-    return false;
+    return copyNone;
 }
 
 bool CSQLLexer::IsPsqlCommandLine(std::wstring_view line, const wchar_t* names)
@@ -576,4 +609,22 @@ bool CSQLLexer::IsPsqlCommandLine(std::wstring_view line, const wchar_t* names)
         if (name == p)
             return true;
     return false;
+}
+
+bool CSQLLexer::IsSqliteDotCommandLine(std::wstring_view line, bool* pbQuit)
+{
+    if (line.size() < 2 || line[0] != L'.' || iswspace(line[1]))
+        return false;
+    size_t end = 1;
+    while (end < line.size() && !iswspace(line[end]))
+        ++end;
+    if (pbQuit != nullptr)
+    {
+        // sqlite3 takes a command by the start of its name, case and all: .q and .ex quit, .e
+        // is .echo.
+        const std::wstring_view name = line.substr(1, end - 1);
+        *pbQuit = std::wstring_view(L"quit").substr(0, name.size()) == name ||
+                  (name.size() >= 2 && std::wstring_view(L"exit").substr(0, name.size()) == name);
+    }
+    return true;
 }

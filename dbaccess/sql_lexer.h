@@ -64,10 +64,12 @@ public:
     // Scans the piece s from pos on, with the state left by the earlier pieces of the same
     // statement; gives where a separator that ends the statement stands, or npos. A piece is a
     // line of a script (up to its LF) or a whole text; pieces do not cut words or line breaks.
-    // With SQL_LEX_CLIENT_COMMANDS it also stops at the backslash of a client's command
-    // (AtCommand tells which); scanning may go on after the command.
+    // With SQL_LEX_CLIENT_COMMANDS it also stops at the backslash of a client's command, and on
+    // MySQL at a "--" where no statement has begun, which the client drops with the rest of its
+    // line (AtCommand tells which); scanning may go on after the command.
     size_t FindEnd(std::wstring_view s, size_t pos);
-    // The position FindEnd gave last is a client command's backslash, not a separator.
+    // The position FindEnd gave last is a client command's backslash (or mysql's dropped "--"),
+    // not a separator.
     bool AtCommand() const { return m_bAtCommand; }
     // Outside any quote or comment.
     bool InCode() const { return m_mode == code; }
@@ -82,10 +84,28 @@ public:
     // of the names given (each ended by a NUL, the list by another), or any with null.
     static bool IsPsqlCommandLine(std::wstring_view line, const wchar_t* names);
 
-    // A PostgreSQL COPY ... FROM STDIN statement (comments allowed): its rows follow it in the
-    // script, up to a line "\.", for a client that sends them on its own (psql does); no ODBC
-    // driver can.
-    static bool IsCopyFromClient(std::wstring_view statement, UINT dialect);
+    // A line holding one of sqlite3's dot-commands: "." in its first column, a name after it.
+    // pbQuit: the command ends sqlite3's reading (.quit, .exit, or a shorter start of either
+    // that sqlite3 takes for it).
+    static bool IsSqliteDotCommandLine(std::wstring_view line, bool* pbQuit = nullptr);
+
+    // A PostgreSQL COPY statement whose rows the client program sends or takes (comments
+    // allowed): COPY ... FROM STDIN, whose rows follow it in the script up to a line "\.", for
+    // a client that sends them on its own (psql does), and COPY ... TO STDOUT, whose rows come
+    // back as no result set does. No ODBC driver can do either. bPsqlCopy: the arguments of
+    // psql's \copy after "COPY ", where PSTDIN is the client's too.
+    enum CopyClient
+    {
+        copyNone,
+        copyFromClient,
+        copyToClient
+    };
+    static CopyClient CopyWithClient(std::wstring_view statement, UINT dialect,
+                                     bool bPsqlCopy = false);
+    static bool IsCopyFromClient(std::wstring_view statement, UINT dialect)
+    {
+        return CopyWithClient(statement, dialect) == copyFromClient;
+    }
 
     // The text without its comments: quoted runs stay whole, a comment ended by a line break
     // leaves the line break, a /* */ comment disappears. False when a quote or block comment

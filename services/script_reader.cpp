@@ -57,13 +57,37 @@ void CSQLScript::ResetScan(int offset)
     m_bQuit = false;
 }
 
+// sqlite3 reads a line that starts with "." in its first column as its dot-command, and drops
+// one that starts with "#", when no SQL is pending (blanks and comments alone are none): the
+// dot-command is an item of its own, refused by the runner, and .quit or .exit end the script.
+bool CSQLScript::TakeSqliteCommand()
+{
+    if (m_line.empty() || (m_line[0] != L'.' && m_line[0] != L'#'))
+        return false;
+    bool bQuit = false;
+    if (CSQLLexer::IsSqliteDotCommandLine(m_line, &bQuit))
+    {
+        size_t end = m_line.size();
+        while (end > 0 && iswspace(m_line[end - 1]))
+            --end;
+        m_items.push_back({m_line.substr(0, end), m_nLineOffset});
+        m_bQuit = bQuit;
+    }
+    // A "." alone runs nothing.
+    return true;
+}
+
 // The mysql client takes DELIMITER as its own command at the start of a line, when no
 // statement has begun: the line goes to no server, and the new delimiter ends the statements
 // after it (mysqldump writes "DELIMITER ;;" around triggers and routines, whose bodies hold ";").
 // So it takes its other commands by name (quit, source ...) on a line that holds no delimiter.
 bool CSQLScript::TakeClientCommand()
 {
-    if (!(m_nDialect & SCRIPT_DIALECT_MYSQL) || !m_lexer.InCode() || m_lexer.HasTokens())
+    if (!m_lexer.InCode() || m_lexer.HasTokens())
+        return false;
+    if (m_nDialect & SCRIPT_DIALECT_SQLITE)
+        return TakeSqliteCommand();
+    if (!(m_nDialect & SCRIPT_DIALECT_MYSQL))
         return false;
     std::wstring delimiter;
     if (CSQLLexer::ParseDelimiterCommand(m_line, delimiter))
@@ -172,6 +196,9 @@ bool CSQLScript::PopItem(CString& statement)
 size_t CSQLScript::TakeCommands(size_t at, std::wstring& text)
 {
     const std::wstring& line = m_line;
+    // mysql's "--" where no statement has begun: the rest of the line is dropped.
+    if (line[at] == L'-')
+        return line.size();
     size_t lineEnd = line.size();
     while (lineEnd > at && (line[lineEnd - 1] == L'\n' || line[lineEnd - 1] == L'\r'))
         --lineEnd;
@@ -181,6 +208,7 @@ size_t CSQLScript::TakeCommands(size_t at, std::wstring& text)
     {
         size_t end;
         CommandEffect effect;
+        bool bRows = false;
         if (bPsql)
         {
             // "\\" ends the meta-commands of the line: SQL follows.
@@ -228,6 +256,10 @@ size_t CSQLScript::TakeCommands(size_t at, std::wstring& text)
             for (size_t k = nameEnd; k < end && !bArguments; ++k)
                 bArguments = !iswspace(line[k]);
             effect = PsqlCommandEffect(name, bArguments);
+            // \copy ... from stdin reads the lines after it up to "\." as its rows.
+            bRows = name == L"copy" && CSQLLexer::CopyWithClient(
+                                           L"COPY " + line.substr(nameEnd, end - nameEnd),
+                                           SQL_LEX_POSTGRESQL, true) == CSQLLexer::copyFromClient;
         }
         else
         {
@@ -301,6 +333,13 @@ size_t CSQLScript::TakeCommands(size_t at, std::wstring& text)
             m_bQuit = true;
             return line.size();
         }
+        if (bRows)
+        {
+            // The rows are no SQL: the refused command covers them, and scanning goes on after
+            // its "\." line.
+            PassClientRows();
+            return 0;
+        }
         i = end;
         if (!bPsql)
             break; // mysql reads on as SQL right after a command
@@ -313,9 +352,9 @@ size_t CSQLScript::TakeCommands(size_t at, std::wstring& text)
     return i;
 }
 
-// psql sends the lines after COPY ... FROM STDIN up to "\." as the statement's rows. They are
-// no SQL: the statement is returned alone (and refused by the runner), its rows passed over so
-// that the statements after them run.
+// psql sends the lines after COPY ... FROM STDIN (or its own \copy ... from stdin) up to "\." as
+// the statement's rows. They are no SQL: the statement is returned alone (and refused by the
+// runner), its rows passed over so that the statements after them run.
 void CSQLScript::PassClientRows()
 {
     m_nClientRows = 0;
@@ -330,6 +369,7 @@ void CSQLScript::PassClientRows()
         ++m_nClientRows;
     }
     m_line.clear();
+    m_nLineOffset = m_nReadOffset;
     m_nConsumed = m_nReadOffset;
 }
 

@@ -13,6 +13,8 @@
 // an item of its own, its text from the backslash on, which the runner refuses with a word
 // (RefuseClientCommand): the run never passes over one in silence. The command that quits the
 // client (\q) is the last item: the reader yields nothing after it, as the client runs nothing.
+// A script for sqlite3 may hold its dot-commands (".mode list", ".quit"), items of their own
+// likewise, and "#" lines, which sqlite3 drops.
 #pragma once
 
 #include "framework/core.h"
@@ -129,9 +131,11 @@ private:
         effectQuit, // the client stops reading the script
     };
 
-    // The line read holds MySQL's DELIMITER where a statement could start (it changes the
-    // separator).
+    // The line read is a client's command of a line of its own, where a statement could start:
+    // MySQL's DELIMITER (it changes the separator) and its commands by name, sqlite3's
+    // dot-commands and "#" lines.
     bool TakeClientCommand();
+    bool TakeSqliteCommand();
     // The client commands from the backslash at 'at' of the current line on; the statement text
     // so far is text. Gives where the statement's text goes on in the line.
     size_t TakeCommands(size_t at, std::wstring& text);

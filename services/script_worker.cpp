@@ -10,6 +10,8 @@
 #include "services/async_jobs.h"
 #include "services/wait_dlg.h"
 
+#include <cwctype>
+
 namespace {
 
 // How long one side looks for the other before it blocks: most statements of a script end
@@ -210,21 +212,41 @@ private:
 void RefuseClientCommand(const CRDatabase& db, LPCWSTR pszSQL)
 {
     const DBMSKind kind = db.GetDBMSKind();
-    if ((kind != DBMS_POSTGRESQL && kind != DBMS_MYSQL) || pszSQL == nullptr)
+    const bool bSQLite = db.IsSQLite();
+    if ((kind != DBMS_POSTGRESQL && kind != DBMS_MYSQL && !bSQLite) || pszSQL == nullptr)
         return;
+    if (bSQLite)
+    {
+        // Only a dot-command is refused there.
+        const wchar_t* p = pszSQL;
+        while (iswspace(*p))
+            ++p;
+        if (*p != L'.')
+            return;
+    }
     CString strFirstLine = pszSQL;
     strFirstLine.Trim();
     const int nBreak = strFirstLine.FindOneOf(L"\r\n");
     if (nBreak >= 0)
         strFirstLine = strFirstLine.Left(nBreak) + L" ...";
-    // No statement of either product starts with a backslash: the script reader returns the
-    // client's commands it does not follow as items of their own.
-    if (CSQLLexer::IsPsqlCommandLine(pszSQL, nullptr))
+    // No statement of these products starts with a backslash, nor of SQLite with a dot: the
+    // script reader returns the client's commands it does not follow as items of their own.
+    bool bSqliteQuit = false;
+    const bool bSqliteCommand =
+        bSQLite && CSQLLexer::IsSqliteDotCommandLine(strFirstLine.GetString(), &bSqliteQuit);
+    if (bSQLite && !bSqliteCommand)
+        return;
+    if (bSqliteCommand || CSQLLexer::IsPsqlCommandLine(pszSQL, nullptr))
     {
-        const LPCWSTR pszClient = kind == DBMS_POSTGRESQL ? L"psql" : L"the mysql client";
+        const LPCWSTR pszClient = bSQLite                   ? L"sqlite3"
+                                  : kind == DBMS_POSTGRESQL ? L"psql"
+                                                            : L"the mysql client";
         // mysql's \q, or its quit and exit by name (the reader puts a backslash before those).
-        const bool bQuit = CSQLLexer::IsPsqlCommandLine(
-            pszSQL, kind == DBMS_POSTGRESQL ? L"q\0quit\0" : L"q\0quit\0exit\0");
+        const bool bQuit = bSqliteCommand
+                               ? bSqliteQuit
+                               : CSQLLexer::IsPsqlCommandLine(pszSQL, kind == DBMS_POSTGRESQL
+                                                                          ? L"q\0quit\0"
+                                                                          : L"q\0quit\0exit\0");
         if (bQuit)
             throw new Zelt::CRDBException(L"\"" + strFirstLine + L"\" ends the script: " +
                                           pszClient +
@@ -234,12 +256,21 @@ void RefuseClientCommand(const CRDatabase& db, LPCWSTR pszSQL)
                                       L"\" was not run: it is a command of " + pszClient +
                                       L", not SQL.");
     }
-    if (CSQLLexer::IsCopyFromClient(pszSQL, kind == DBMS_POSTGRESQL ? SQL_LEX_POSTGRESQL : 0))
+    const CSQLLexer::CopyClient copy =
+        CSQLLexer::CopyWithClient(pszSQL, kind == DBMS_POSTGRESQL ? SQL_LEX_POSTGRESQL : 0);
+    if (copy == CSQLLexer::copyFromClient)
         throw new Zelt::CRDBException(
             L"The statement \"" + strFirstLine +
             L"\" was not run: COPY ... FROM STDIN reads its rows from the client program, and "
             L"an ODBC connection cannot send them. Load such rows with psql, or write them as "
             L"INSERT statements (pg_dump --inserts).");
+    // The PostgreSQL ODBC driver never comes back from one, and a cancel does not reach it.
+    if (copy == CSQLLexer::copyToClient)
+        throw new Zelt::CRDBException(
+            L"The statement \"" + strFirstLine +
+            L"\" was not run: COPY ... TO STDOUT sends its rows to the client program, and an "
+            L"ODBC connection cannot take them. Run its query (or SELECT * FROM the table) "
+            L"instead, or copy the rows with psql.");
 }
 
 CScriptStatementRunner::CScriptStatementRunner(CRDatabase& db, bool bCancelable, CWaitDlg* pWait)

@@ -16,10 +16,12 @@
 class CRDatabase;
 class CWaitDlg;
 
-// Statements of a PostgreSQL script that only psql can run are refused before they reach the
-// server, as a Zelt::CRDBException* that names them: COPY ... FROM STDIN waits for rows that psql
-// sends after it, which no ODBC driver can send (the server would hold the connection waiting
-// for ever), and a meta-command line (\connect, \set, ...) is no SQL.
+// Statements of a script that only the product's own client can run are refused before they
+// reach the server, as a Zelt::CRDBException* that names them: on PostgreSQL COPY ... FROM STDIN
+// waits for rows that psql sends after it, which no ODBC driver can send (the server would hold
+// the connection waiting for ever), and COPY ... TO STDOUT sends rows that only psql takes (the
+// driver would wait for ever); a meta-command line of psql or mysql (\connect, \set, ...) or a
+// dot-command of sqlite3 (.mode, .quit) is no SQL.
 void RefuseClientCommand(const CRDatabase& db, LPCWSTR pszSQL);
 
 class CScriptStatementRunner

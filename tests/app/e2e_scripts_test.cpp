@@ -443,6 +443,17 @@ TEST_F(ScriptsE2E, SQLQueryDialogRunsOneStatement)
     EXPECT_EQ(deleted.find(L"Executed OK.\n1 row(s) changed."), 0u)
         << std::string(CStringA(deleted.c_str()));
     EXPECT_STREQ(QueryPG((L"select sum(id) from " + t).c_str()), L"25");
+
+    // COPY ... TO STDOUT hands its rows to psql alone, and the driver would wait for them for
+    // ever: refused before anything is sent, and the program goes on.
+    NewScript(L"COPY (SELECT id FROM " + t + L") TO STDOUT;");
+    SendMessageW(Editor(), EM_SETSEL, 0, ql::WindowText(Editor()).size() - 1);
+    program.PostCommand(32844);
+    const std::wstring refused = AnswerMessage(IDOK);
+    EXPECT_NE(refused.find(L"TO STDOUT\" was not run: COPY ... TO STDOUT sends its rows to the "
+                           L"client program"),
+              std::wstring::npos)
+        << std::string(CStringA(refused.c_str()));
     ExecPG((L"drop table " + t).c_str());
 }
 

@@ -110,6 +110,10 @@ TEST(ScriptSplitter, PostgreSQLDollarQuotesAndEscapeStrings)
     EXPECT_EQ(
         Split(L"select E'a\\';b'; select 'c\\'; select 3;", L";", SCRIPT_DIALECT_DOLLAR_QUOTES),
         (Pieces{L"select E'a\\';b'", L" select 'c\\'", L" select 3"}));
+    // A doubled quote is one quote character: the string keeps its escapes after it.
+    EXPECT_EQ(Split(L"SELECT E'it''s a \\'test\\'' AS x;\nSELECT 2 AS y;", L";",
+                    SCRIPT_DIALECT_DOLLAR_QUOTES),
+              (Pieces{L"SELECT E'it''s a \\'test\\'' AS x", L"\nSELECT 2 AS y"}));
     // Other connections know no dollar quotes.
     EXPECT_EQ(Split(L"select $$a;b$$;", L";").size(), 2u);
     // Block comments nest, across lines too; elsewhere the first */ ends one.
@@ -135,6 +139,8 @@ TEST(ScriptSplitter, MySQLBackslashEscapesBackticksAndVersionedComments)
     EXPECT_EQ(Split(L"select \"a\\\";b\", 'c\\\\'; select 2;", L";", mysql),
               (Pieces{L"select \"a\\\";b\", 'c\\\\'", L" select 2"}));
     EXPECT_EQ(Split(L"select `a;b` from t;", L";", mysql), (Pieces{L"select `a;b` from t"}));
+    EXPECT_EQ(Split(L"select 'it''s \\'x\\';', \"a\"\"\\\";\"; select 2;", L";", mysql),
+              (Pieces{L"select 'it''s \\'x\\';', \"a\"\"\\\";\"", L" select 2"}));
     // Versioned comments are statement text and survive comment removal.
     const Pieces dump = Split(L"/*!40101 SET NAMES utf8 */;\n/*M!100616 SET x=1 */;\n"
                               L"/* plain; */ select 1;",
@@ -220,6 +226,21 @@ TEST(ScriptSplitter, ProductRulesForDashesAndBackslashes)
     // Elsewhere "--" always comments.
     EXPECT_EQ(Split(L"SELECT 1--1;\nSELECT 2;", L";"), (Pieces{L"SELECT 1--1;\nSELECT 2"}));
 
+    // Where no statement has begun, the mysql client drops the rest of the line from "--" on,
+    // whatever follows the dashes: blanks, comments or a statement's end may come before them.
+    // Inside a statement "--x" stays code.
+    const std::wstring dashes = L"--x; SELECT 99;\nSELECT 1;\n  ---------------\n"
+                                L"/* c */ --y; SELECT 98;\nSELECT 2; --z; SELECT 97;\n"
+                                L"SELECT 3\n--w; SELECT 96;\n";
+    EXPECT_EQ(Split(dashes, L";", mysql),
+              (Pieces{L"SELECT 1", L"SELECT 2", L"SELECT 3\n--w", L" SELECT 96"}));
+    CSQLScriptStr script(dashes.c_str(), L";");
+    script.SetDialect(mysql);
+    CString statement;
+    while (script.GetNextStatement(statement))
+        EXPECT_EQ(dashes.substr(script.GetStatementOffset(), statement.GetLength()),
+                  statement.GetString());
+
     const UINT pgOff = SCRIPT_DIALECT_DOLLAR_QUOTES | SCRIPT_DIALECT_BACKSLASH_QUOTES;
     EXPECT_EQ(Split(L"SELECT 'it\\'s; here'; SELECT \"a\\\"; SELECT 2;", L";", pgOff),
               (Pieces{L"SELECT 'it\\'s; here'", L" SELECT \"a\\\"", L" SELECT 2"}));
@@ -275,6 +296,9 @@ TEST(ScriptSplitter, PostgreSQLDumpRowsAndMetaCommands)
         L"/* c */ copy \"from\" (\"stdin\") from STDIN with (format text);\r\n"
         L"\\.\r\n"
         L"\\connect other\n"
+        L"\\copy t (id, v) from pstdin\n"
+        L"3\tselect 1;\n"
+        L"\\.\n"
         L"select 'COPY t FROM stdin';\n"
         L"\\unrestrict abc\n";
     CSQLScriptStr script(dump.c_str(), L";");
@@ -291,8 +315,15 @@ TEST(ScriptSplitter, PostgreSQLDumpRowsAndMetaCommands)
     }
     EXPECT_EQ(pieces, (Pieces{L"SET x = 1", L"\nCOPY public.t (id, v) FROM stdin",
                               L"/* c */ copy \"from\" (\"stdin\") from STDIN with (format text)",
-                              L"\\connect other", L"select 'COPY t FROM stdin'"}));
-    EXPECT_EQ(rows, (std::vector<int>{-1, 2, 0, -1, -1}));
+                              L"\\connect other", L"\\copy t (id, v) from pstdin",
+                              L"select 'COPY t FROM stdin'"}));
+    EXPECT_EQ(rows, (std::vector<int>{-1, 2, 0, -1, 1, -1}));
+    // \copy from a file reads no rows of the script.
+    EXPECT_EQ(
+        Split(L"\\copy t from stdin with csv\n1,x;\n\\.\n\\copy t from '/tmp/stdin'\n"
+              L"select 2;\n",
+              L";", pg),
+        (Pieces{L"\\copy t from stdin with csv", L"\\copy t from '/tmp/stdin'", L"select 2"}));
     // Elsewhere such lines are text like any other.
     EXPECT_EQ(Split(L"COPY t FROM stdin;\n1\n\\.\n", L";"), (Pieces{L"COPY t FROM stdin"}));
 }
@@ -407,6 +438,31 @@ TEST(ScriptSplitter, MySQLClientCommands)
     EXPECT_EQ(
         Split(L"/*M!999999\\- enable the sandbox mode */ \n/*!40101 SET @x=1 */;", L";", mysql),
         (Pieces{L"/*M!999999 enable the sandbox mode */ \n/*!40101 SET @x=1 */"}));
+}
+
+// sqlite3's own lines, where no SQL is pending (blanks and comments are none): a dot-command in
+// the first column is an item of its own (the runner refuses it), .quit and .exit (or the
+// shorter .q and .ex) end the script, and a "#" line in the first column is dropped.
+TEST(ScriptSplitter, Sqlite3DotCommandsAndHashLines)
+{
+    const UINT sqlite = SCRIPT_DIALECT_SQLITE;
+    const std::wstring text = L"# note; select 99;\n.mode list\nselect 7;\n/* c */\n"
+                              L".headers on\r\n# x; select 98;\n.\nselect 8\n.print x\n;\n"
+                              L" .mode csv\nselect 9;\n/* c\n.print z */ select 10;\n"
+                              L"select '\n.print q';\n.e\n.exit 1\nselect 11;\n";
+    EXPECT_EQ(Split(text, L";", sqlite),
+              (Pieces{L".mode list", L"select 7", L".headers on", L"select 8\n.print x\n",
+                      L"\n .mode csv\nselect 9", L"\n/* c\n.print z */ select 10",
+                      L"\nselect '\n.print q'", L".e", L".exit 1"}));
+    CSQLScriptStr script(text.c_str(), L";");
+    script.SetDialect(sqlite);
+    CString statement;
+    while (script.GetNextStatement(statement))
+        EXPECT_EQ(text.substr(script.GetStatementOffset(), statement.GetLength()),
+                  statement.GetString());
+    EXPECT_EQ(Split(L"select 1;\n.q\nselect 2;", L";", sqlite), (Pieces{L"select 1", L".q"}));
+    // Elsewhere such lines are text.
+    EXPECT_EQ(Split(L".mode list\nselect 1;", L";"), (Pieces{L".mode list\nselect 1"}));
 }
 
 TEST(ScriptSplitter, OffsetsLocateEachStatementInTheText)

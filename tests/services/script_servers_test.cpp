@@ -193,7 +193,8 @@ std::wstring Normalized(const CString& statement, UINT dialect)
 }
 
 // The statements the reader yields for the server, as the runner would send them: the client
-// commands it returns as items of their own (refused by the runner) are no statements.
+// commands it returns as items of their own (refused by the runner: a backslash or sqlite3's
+// dot first) are no statements.
 std::vector<std::wstring> ReaderStatements(const CString& unixPath, UINT dialect)
 {
     CSQLScriptFile script(QlTestDb::WindowsPathOf(unixPath), CFile::modeRead | CFile::shareDenyNone,
@@ -204,7 +205,7 @@ std::vector<std::wstring> ReaderStatements(const CString& unixPath, UINT dialect
     while (script.GetNextStatement(statement))
     {
         const std::wstring text = Normalized(statement, dialect);
-        if (!text.empty() && text[0] != L'\\')
+        if (!text.empty() && text[0] != L'\\' && text[0] != L'.')
             out.push_back(text);
     }
     return out;
@@ -792,6 +793,31 @@ TEST(ScriptOnServers, PostgreSQLPlainDumpRefusesCopyFromStdinAndRunsTheRest)
     db.ExecuteSQL(L"drop schema " + schema + L" cascade");
 }
 
+// COPY ... TO STDOUT hands its rows to psql alone: the PostgreSQL ODBC driver never comes back
+// from one, so it is refused before it is sent, and the run goes on. COPY ... TO a file of the
+// server's is the server's to refuse (the role may not write files there).
+TEST(ScriptOnServers, PostgreSQLCopyToStdoutIsRefusedAndCopyToAFileIsSent)
+{
+    CRDatabase db;
+    OpenOrFail(db, QlTestDb::PostgresConnect());
+    const CString t = L"qs_t_" + Suffix();
+    const ScriptFile script(L"CREATE TEMPORARY TABLE " + t + L" (a int);\n" +
+                            L"COPY (SELECT 1 AS a) TO STDOUT;\n" + L"/* rows */ copy " + t +
+                            L" (a) to stdout with (format csv);\n" +
+                            L"COPY (SELECT 'to stdout' AS stdout) TO '/tmp/" + t + L".csv';\n" +
+                            L"INSERT INTO " + t + L" VALUES (2);\n");
+    const FileRun run = RunScriptFile(db, script.Path());
+    ASSERT_EQ(run.errors.size(), 3u) << Errors(run);
+    EXPECT_NE(run.errors[0].Find(L"\"COPY (SELECT 1 AS a) TO STDOUT\" was not run: COPY ... TO "
+                                 L"STDOUT sends its rows to the client program"),
+              -1)
+        << Errors(run);
+    EXPECT_NE(run.errors[1].Find(L"TO STDOUT sends its rows"), -1) << Errors(run);
+    EXPECT_NE(run.errors[2].Find(L"pg_write_server_files"), -1) << Errors(run);
+    EXPECT_EQ(run.executed, 2);
+    EXPECT_STREQ(QueryText(db, L"select string_agg(a::text, ',') from " + t), L"2");
+}
+
 // sqlite3's .dump of a database with a trigger runs whole: the trigger's body keeps its ";".
 TEST(ScriptOnServers, SQLiteDumpKeepsItsTriggers)
 {
@@ -831,7 +857,9 @@ TEST(ScriptOnServers, MariaDBClientCommandsAndDelimiterSlashesRunAsMysqlRunsThem
     OpenOrFail(admin, QlTestDb::MariaDBConnect());
     const CString name = L"ql_qs_" + Suffix();
     const ScriptFile script(L"-- as the tutorials write it\n"
+                            L"----------------------------------------\n"
                             L"CREATE TABLE t (a INT, `b;c` VARCHAR(20));\n"
+                            L"--x; INSERT INTO t VALUES (8, 'hidden');\n"
                             L"DELIMITER //\n"
                             L"CREATE PROCEDURE p(IN n INT)\n"
                             L"BEGIN\n"
@@ -987,6 +1015,7 @@ TEST(ScriptOnServers, PostgreSQLDumpShapesAndMetaCommandsRunAsPsqlRunsThem)
         L"SELECT 1 AS n \\gset\n"
         L"INSERT INTO t VALUES (4, NULL);\n"
         L"INSERT INTO t VALUES (5, NULL) \\r\n"
+        L"INSERT INTO u VALUES (length(E'it''s a \\'test\\''));\n"
         L"COMMENT ON TABLE t IS 'it''s [t]';\n");
     std::vector<CString> states;
     std::vector<std::wstring> native;
@@ -1017,7 +1046,7 @@ TEST(ScriptOnServers, PostgreSQLDumpShapesAndMetaCommandsRunAsPsqlRunsThem)
                     L".u) || ' ' || " + s + L".f(2, 3) || ' ' || obj_description('" + s +
                     L".t'::regclass, 'pg_class')"));
     }
-    EXPECT_STREQ(states[0], L"3a]b,[x|4- 3,4,30,40 5 it's [t]");
+    EXPECT_STREQ(states[0], L"3a]b,[x|4- 3,4,13,30,40 5 it's [t]");
     EXPECT_STREQ(states[1], states[0]);
     db.ExecuteSQL(L"drop schema " + schema + L"_n cascade");
     db.ExecuteSQL(L"drop schema " + schema + L"_q cascade");
@@ -1103,7 +1132,7 @@ TEST(ScriptOnServers, PostgreSQLDumpOfRoutinesRulesAndArraysRunsAsPsqlRunsIt)
 
 // The script run by sqlite3 into one new file and by the program into another, each cut into
 // the same statements: what state reads of each file, sqlite3's first. checkRun looks at the
-// program's run besides its having no errors.
+// program's run; without it the run must have no errors.
 std::vector<CString> StatesAfterSQLiteRuns(const ScriptFile& script,
                                            const std::function<void(const FileRun&)>& checkRun,
                                            const std::function<CString(CRDatabase&)>& state)
@@ -1126,9 +1155,10 @@ std::vector<CString> StatesAfterSQLiteRuns(const ScriptFile& script,
         {
             EXPECT_EQ(Listed(ReaderStatements(script.Path(), dialect)), Listed(native));
             const FileRun run = RunScriptFile(db, script.Path());
-            EXPECT_TRUE(run.errors.empty()) << Errors(run);
             if (checkRun)
                 checkRun(run);
+            else
+                EXPECT_TRUE(run.errors.empty()) << Errors(run);
         }
         states.push_back(state(db));
     }
@@ -1154,6 +1184,36 @@ TEST(ScriptOnServers, SQLiteBacktickNamesRunAsSqlite3RunsThem)
     EXPECT_STREQ(states[1], states[0]);
 }
 
+// sqlite3's dot-commands and "#" lines where no SQL is pending: a "#" line is dropped (the
+// statement on it never runs), a dot-command is refused in words, .quit ends the script.
+// Indented, they are SQL like the rest.
+TEST(ScriptOnServers, SQLiteDotCommandsAndHashLinesRunAsSqlite3RunsThem)
+{
+    const ScriptFile script(L"CREATE TABLE t (a);\n"
+                            L"# note; INSERT INTO t VALUES (99);\n"
+                            L".mode list\n"
+                            L"INSERT INTO t VALUES (7);\n"
+                            L"/* next */\n"
+                            L".headers on\n"
+                            L"INSERT INTO t VALUES (8);\n"
+                            L".quit\n"
+                            L"INSERT INTO t VALUES (9);\n");
+    const std::vector<CString> states = StatesAfterSQLiteRuns(
+        script,
+        [](const FileRun& run) {
+            ASSERT_EQ(run.errors.size(), 3u) << Errors(run);
+            EXPECT_NE(run.errors[0].Find(L"\".mode list\" was not run: it is a command of sqlite3"),
+                      -1)
+                << Errors(run);
+            EXPECT_NE(run.errors[2].Find(L"\".quit\" ends the script: sqlite3 runs nothing"), -1)
+                << Errors(run);
+            EXPECT_EQ(run.executed, 3);
+        },
+        [](CRDatabase& db) { return QueryText(db, L"select group_concat(a) from t"); });
+    EXPECT_STREQ(states[0], L"7,8");
+    EXPECT_STREQ(states[1], states[0]);
+}
+
 // Names in brackets or backticks and comments holding what the SQLite driver's escape scan acts
 // on (' ? ; { }) as sqlite-utils and DB Browser write them: stored, traced and read back as
 // sqlite3 does; JSON text keeps its braces. The same statements typed in SQL Query too.
@@ -1169,7 +1229,11 @@ TEST(ScriptOnServers, SQLiteNamesAndCommentsTheDriverScansRunAsSqlite3RunsThem)
         L"INSERT INTO `it's` (`a;b`, `q?{x}`, \"c\"\"d\") VALUES ('x?y', 'p;q', '{fn ucase(a)}');\n"
         L"CREATE VIEW [v{1}] AS SELECT [Owner's name] AS [who?] FROM [dogs];\n");
     const std::vector<CString> states = StatesAfterSQLiteRuns(
-        script, [](const FileRun& run) { EXPECT_EQ(run.executed, 6); },
+        script,
+        [](const FileRun& run) {
+            EXPECT_TRUE(run.errors.empty()) << Errors(run);
+            EXPECT_EQ(run.executed, 6);
+        },
         // Read back in double quotes, which the driver scans as SQLite reads them.
         [](CRDatabase& db) {
             return QueryText(db, L"select group_concat(id || ':' || \"Owner's name\" || ':' || "
