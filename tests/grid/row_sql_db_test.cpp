@@ -83,6 +83,31 @@ protected:
 
     CString Query(LPCWSTR sql) { return QueryText(m_db, sql); }
 
+    // A text collation in which 'abc' equals 'ABC', for a column's type; empty where there is
+    // none. PostgreSQL's is made for the test and dropped by DropCollation.
+    CString CaseInsensitiveText()
+    {
+        switch (GetParam().product)
+        {
+        case Product::SQLite: return L"TEXT COLLATE NOCASE";
+        case Product::MariaDB:
+            return L"VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci";
+        case Product::PostgreSQL:
+            Exec(L"CREATE COLLATION " + m_table +
+                 L"_ci (provider = icu, locale = 'und-u-ks-level2', deterministic = false)");
+            return L"VARCHAR(20) COLLATE " + m_table + L"_ci";
+        }
+        return CString();
+    }
+
+    void DropCollation()
+    {
+        if (GetParam().product != Product::PostgreSQL)
+            return;
+        Exec(L"DROP TABLE IF EXISTS " + m_table);
+        Exec(L"DROP COLLATION IF EXISTS " + m_table + L"_ci");
+    }
+
     QlTestDb::TempSQLiteFile m_file;
     CRDatabase m_db;
     CString m_connect;
@@ -616,6 +641,51 @@ TEST_P(RowSqlDb, SavedRowsAreReadAgainInPlace)
                                         "3|c|" + Narrow(one), "7|y|" + Narrow(one)}));
     EXPECT_EQ("SELECT * FROM (SELECT 1 -- one\n) ql_row WHERE a=1",
               Narrow(RereadSelect(L"SELECT 1 -- one ;\n ", L" WHERE a=1")));
+}
+
+// A text column that compares in a collation of its own (SQLite's NOCASE and RTRIM, MariaDB's
+// _ci, a PostgreSQL collation that is not deterministic) holds 'abc' beside 'ABC': a row without
+// a key found by the one is never changed with the other, not even inside the user's transaction,
+// where nothing rolls the statement back.
+TEST_P(RowSqlDb, KeylessTextsEqualInTheirCollationAreNeverChangedTogether)
+{
+    std::vector<std::pair<CString, CString>> cases; // the column's type, the look-alike of 'abc'
+    if (GetParam().product == Product::SQLite)
+        cases = {{L"TEXT COLLATE NOCASE", L"ABC"}, {L"TEXT COLLATE RTRIM", L"abc  "}};
+    else
+        cases = {{CaseInsensitiveText(), L"ABC"}};
+    if (GetParam().product == Product::MariaDB)
+        cases.push_back({cases[0].first, L"abc  "}); // its VARCHAR pads
+    for (const auto& [type, twin] : cases)
+    {
+        SCOPED_TRACE(Narrow(type + L" " + twin));
+        Exec(L"DROP TABLE IF EXISTS " + m_table);
+        Exec(L"CREATE TABLE " + m_table + L" (name " + type + L", n INT)");
+        Exec(L"INSERT INTO " + m_table + L" VALUES ('abc', 1), ('" + twin + L"', 1)");
+        auto rs = OpenAll(nullptr);
+        int row = 0;
+        CString name;
+        for (bool ok = rs->MoveFirst(); ok && !rs->IsEOF() && name != L"abc"; ok = rs->MoveNext())
+        {
+            ++row;
+            rs->GetFieldText(1, name);
+        }
+        ASSERT_EQ("abc", Narrow(name));
+        ASSERT_TRUE(rs->SetAbsolutePosition(row));
+        ASSERT_TRUE(m_db.BeginTrans());
+        CRowStatement st;
+        CRowSqlFailure f;
+        ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(), {Col(*rs, L"n", L"2")},
+                                         CRowKeyRequest(), st, f));
+        auto e = Catch([&] { EXPECT_FALSE(ExecuteRowStatement(m_db, st, f)); });
+        ASSERT_FALSE(e) << Narrow(e->m_strError);
+        EXPECT_EQ((UINT)kRowSqlRowCount, f.nKind);
+        EXPECT_NE(-1, f.strText.Find(L"none of them was changed")) << Narrow(f.strText);
+        EXPECT_EQ("0", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE n <> 1")));
+        rs.reset();
+        ASSERT_TRUE(m_db.EndTrans(false));
+    }
+    DropCollation();
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, RowSqlDb,
