@@ -98,6 +98,9 @@ CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor&
             value = row.serverKeys[i];
         else
             return CString();
+        // A NULL key (SQLite keeps them beside each other) tells its row from no other.
+        if (!row.key.keyNames.empty() && value == L"NULL")
+            return CString();
         // A value bound as a parameter (bytes, a timestamp) is left to the typed values: the
         // read that finds the row is one statement of plain text.
         if (!params.empty())
@@ -134,6 +137,11 @@ RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& 
     {
         e->Delete();
     }
+    // The row read is held in the cursor beside the row shown (after it, so that a cursor
+    // standing on that row stands on the row read once the shown one is gone) until it is known
+    // to be the only row the condition finds.
+    const int aside = row.bInserted ? row.nRow : row.nRow + 1;
+    bool held = false;
     if (!condition.IsEmpty() && !cursor.GetSQL().IsEmpty())
     {
         try
@@ -142,16 +150,21 @@ RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& 
             UINT options = RS_READONLY | RS_SERVER_TEXTS;
             if (cursor.IsNumericAsText())
                 options |= RS_NUMERIC_AS_TEXT;
-            // The row found is that of the statement: a table without a key may hold twins of
-            // it, each alike in every value, and the first is as good as any.
             if (rs.Open(RereadSelect(cursor.GetSQL(), condition), RS_FORWARD_ONLY, options) &&
-                rs.MoveFirst() && !rs.IsEOF())
+                rs.MoveFirst() && !rs.IsEOF() && cursor.InsertRow(aside, rs))
             {
-                const bool placed = row.bInserted ? cursor.InsertRow(row.nRow, rs)
-                                                  : cursor.ReplaceRow(row.nRow, rs);
+                held = true;
+                // A second row (a twin of a row without a key, a text equal in its collation, a
+                // key a trigger changed) leaves it unknown which of them the statement wrote.
+                rs.MoveNext();
+                const bool alone = rs.IsEOF();
                 rs.Close();
-                if (placed)
+                if (alone)
+                {
+                    if (!row.bInserted)
+                        cursor.RemoveRow(row.nRow);
                     return RowPlacing::Reread;
+                }
             }
         }
         catch (CException* e)
@@ -160,6 +173,8 @@ RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& 
             e->Delete();
         }
     }
+    if (held)
+        cursor.RemoveRow(aside);
     return PlaceTyped(cursor, row);
 }
 

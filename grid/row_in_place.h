@@ -7,8 +7,9 @@
 // in a table without one, all its values) as the statement left them. So the window shows what
 // the server holds: a default, a serial number, a trigger's change, a value the server wrote in
 // its own form. Where the row cannot be found so (a new row of a table without a key, a key the
-// server gave and did not say, a value compared only as a bound parameter), it shows the values
-// the statement wrote, as typed.
+// server gave and did not say, a NULL key, a value compared only as a bound parameter) or the
+// read finds more than one row (twins of a row without a key, a text equal to another in its
+// collation), it shows the values the statement wrote, as typed.
 #pragma once
 
 #include "dbaccess/mem_cursor.h"
@@ -44,14 +45,15 @@ bool IsLeftToServer(Zelt::ICursor* cursor, const CRowSqlColumn& column);
 
 // The condition that finds the saved row as the statement left it, over the names of the
 // cursor's result (" WHERE ..."): the key's values, changed ones as written. Empty when a value
-// is not known or needs a bound parameter.
+// is not known, is a NULL key value or needs a bound parameter.
 CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& cursor,
                           const CSavedRow& row);
 
 // The SELECT of the cursor's own statement that reads only the rows of the condition.
 CString RereadSelect(const CString& select, const CString& condition);
 
-// Puts the saved row in place (ReplaceRow or InsertRow at row.nRow).
+// Puts the saved row in place (ReplaceRow or InsertRow at row.nRow): the row read again where
+// the condition finds it alone, else the values written.
 RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& cursor,
                          const CSavedRow& row);
 

@@ -83,6 +83,20 @@ protected:
 
     CString Query(LPCWSTR sql) { return QueryText(m_db, sql); }
 
+    // The table's rows read into a memory cursor, as a window holds them.
+    std::unique_ptr<Zelt::CMemCursor> OpenMem(LPCWSTR orderBy)
+    {
+        auto rs = std::make_unique<CRRecordset>(&m_db);
+        auto e = Catch([&] {
+            EXPECT_TRUE(rs->Open(L"SELECT * FROM " + m_table + L" ORDER BY " + orderBy,
+                                 RS_FORWARD_ONLY, RS_READONLY | RS_NUMERIC_AS_TEXT));
+        });
+        EXPECT_FALSE(e) << (e ? Narrow(e->m_strError) : "");
+        auto mem = std::make_unique<Zelt::CMemCursor>(std::move(rs));
+        mem->ReadToEnd();
+        return mem;
+    }
+
     // A text collation in which 'abc' equals 'ABC', for a column's type; empty where there is
     // none. PostgreSQL's is made for the test and dropped by DropCollation.
     CString CaseInsensitiveText()
@@ -113,6 +127,25 @@ protected:
     CString m_connect;
     CString m_table;
 };
+
+// Each row of the cursor as "a|b|c", NULL as <NULL>.
+std::vector<std::string> RowsOf(Zelt::CMemCursor& mem)
+{
+    std::vector<std::string> rows;
+    for (bool ok = mem.MoveFirst(); ok && !mem.IsEOF(); ok = mem.MoveNext())
+    {
+        CString row;
+        for (short col = 1; col <= mem.GetColumnCount(); ++col)
+        {
+            CString text;
+            if (!mem.GetFieldText(col, text))
+                text = L"<NULL>";
+            row += (col > 1 ? L"|" : L"") + text;
+        }
+        rows.push_back(Narrow(row));
+    }
+    return rows;
+}
 
 CRowSqlColumn Col(Zelt::ICursor& cursor, LPCWSTR name, const CString& text, UINT kind = 0)
 {
@@ -686,6 +719,51 @@ TEST_P(RowSqlDb, KeylessTextsEqualInTheirCollationAreNeverChangedTogether)
         ASSERT_TRUE(m_db.EndTrans(false));
     }
     DropCollation();
+}
+
+// A saved row read again finds another row as well (a text equal to its own in the column's
+// collation, a NULL key): the window shows the values written, not whichever row came first.
+TEST_P(RowSqlDb, ASavedRowReadAgainAlongsideAnotherShowsTheValuesWritten)
+{
+    const CString type = CaseInsensitiveText();
+    Exec(L"CREATE TABLE " + m_table + L" (name " + type + L", note " + type + L")");
+    Exec(L"INSERT INTO " + m_table + L" VALUES ('ABC', 'NEW'), ('abc', 'old')");
+    auto mem = OpenMem(L"note");
+    ASSERT_EQ(RowsOf(*mem), (std::vector<std::string>{"ABC|NEW", "abc|old"}));
+    CSavedRow row;
+    row.nRow = 1;
+    ASSERT_TRUE(mem->SetAbsolutePosition(2));
+    row.written = {Col(*mem, L"note", L"new")};
+    CRowStatement st;
+    CRowSqlFailure f;
+    ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, mem.get(), row.written, row.key, st, f));
+    auto e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    EXPECT_EQ(RowPlacing::Typed, PlaceSavedRow(m_db, nullptr, *mem, row));
+    EXPECT_EQ(RowsOf(*mem), (std::vector<std::string>{"ABC|NEW", "abc|new"}));
+    mem.reset();
+    DropCollation();
+    if (GetParam().product != Product::SQLite)
+        return;
+
+    // SQLite keeps NULLs in a key that is not the rowid: a new row's NULL key finds the other.
+    Exec(L"DROP TABLE " + m_table);
+    Exec(L"CREATE TABLE " + m_table + L" (k INT PRIMARY KEY, v TEXT)");
+    Exec(L"INSERT INTO " + m_table + L" VALUES (NULL, 'old row')");
+    mem = OpenMem(L"k");
+    row = CSavedRow();
+    row.key.keyNames = {L"k"};
+    row.bInserted = true;
+    row.nRow = 1;
+    row.written = {Col(*mem, L"k", L""), Col(*mem, L"v", L"new row")};
+    ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, mem.get(), row.written, st, f));
+    e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    row.serverKeys = ReadSQLiteInsertedKeys(m_db, nullptr, m_table, row.key.keyNames);
+    ASSERT_EQ(1u, row.serverKeys.size());
+    EXPECT_EQ("NULL", Narrow(row.serverKeys[0]));
+    EXPECT_EQ(RowPlacing::Typed, PlaceSavedRow(m_db, nullptr, *mem, row));
+    EXPECT_EQ(RowsOf(*mem), (std::vector<std::string>{"<NULL>|old row", "<NULL>|new row"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, RowSqlDb,
