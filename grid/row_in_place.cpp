@@ -207,8 +207,8 @@ std::vector<CString> ReadMariaDBInsertedKeys(CRDatabase& db, Zelt::ICursor* curs
     if (db.GetDBMSKind() != DBMS_MYSQL || !FindKeyColumns(cursor, keyNames, columns))
         return keys;
     // A table has one AUTO_INCREMENT column at most, and LAST_INSERT_ID() is the value the
-    // connection's last INSERT gave it (0 where it gave none): it is the key column the INSERT
-    // left to the server, when there is exactly one.
+    // connection's last INSERT gave one: this INSERT's where it left that column to the server,
+    // else an earlier one's, of any table (a key a default or a trigger gave is not told).
     size_t nLeft = keyNames.size();
     for (size_t i = 0; i < columns.size(); ++i)
     {
@@ -218,9 +218,15 @@ std::vector<CString> ReadMariaDBInsertedKeys(CRDatabase& db, Zelt::ICursor* curs
         if (!given)
             nLeft = nLeft == keyNames.size() ? i : keyNames.size() + 1;
     }
-    CString id;
-    if (nLeft < keyNames.size() && db.AskOneText(L"SELECT LAST_INSERT_ID()", id) && !id.IsEmpty() &&
-        id != L"0")
+    if (nLeft >= keyNames.size())
+        return keys;
+    const CString table = cursor->GetTableName();
+    CString field, id;
+    if (!table.IsEmpty() &&
+        db.AskOneText(L"SHOW COLUMNS FROM " + table + L" WHERE Field = " +
+                          db.StringLiteral(keyNames[nLeft]) + L" AND Extra LIKE '%auto_increment%'",
+                      field) &&
+        db.AskOneText(L"SELECT LAST_INSERT_ID()", id) && !id.IsEmpty() && id != L"0")
         keys[nLeft] = id;
     return keys;
 }

@@ -66,8 +66,8 @@ CString ReturningKeysClause(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* 
                             const std::vector<CString>& keyNames);
 
 // MariaDB: the key value of the row the connection inserted last, where the INSERT left exactly
-// one key column to the server (its AUTO_INCREMENT column, LAST_INSERT_ID()), one per name of
-// keyNames; the others empty.
+// one key column to the server and that is the table's AUTO_INCREMENT column (LAST_INSERT_ID()),
+// one per name of keyNames; the others empty.
 std::vector<CString> ReadMariaDBInsertedKeys(CRDatabase& db, Zelt::ICursor* cursor,
                                              const std::vector<CRowSqlColumn>& written,
                                              const std::vector<CString>& keyNames);

@@ -766,6 +766,48 @@ TEST_P(RowSqlDb, ASavedRowReadAgainAlongsideAnotherShowsTheValuesWritten)
     EXPECT_EQ(RowsOf(*mem), (std::vector<std::string>{"<NULL>|old row", "<NULL>|new row"}));
 }
 
+// MariaDB's LAST_INSERT_ID() is the connection's last AUTO_INCREMENT value, of whichever table:
+// it tells a new row's key only where the key left to the server is this table's AUTO_INCREMENT
+// column, not where a trigger or a default gave it.
+TEST_P(RowSqlDb, MariaDBNewRowsAreFoundByTheirOwnAutoIncrementOnly)
+{
+    if (GetParam().product != Product::MariaDB)
+        GTEST_SKIP() << "MariaDB's AUTO_INCREMENT";
+    const CString counter = m_table + L"_a";
+    Exec(L"DROP TABLE IF EXISTS " + counter);
+    Exec(L"CREATE TABLE " + counter + L" (id INT AUTO_INCREMENT PRIMARY KEY, v VARCHAR(20))");
+    Exec(L"INSERT INTO " + counter + L" (v) VALUES ('a'), ('b'), ('c'), ('d'), ('e'), ('f')");
+    Exec(L"INSERT INTO " + counter + L" (v) VALUES ('g')");
+    ASSERT_EQ("7", Narrow(Query(L"SELECT LAST_INSERT_ID()")));
+    Exec(L"CREATE TABLE " + m_table + L" (id INT PRIMARY KEY, v VARCHAR(20))");
+    Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE INSERT ON " + m_table +
+         L" FOR EACH ROW SET NEW.id = IFNULL(NEW.id, 50)");
+    Exec(L"INSERT INTO " + m_table + L" VALUES (7, 'old')");
+    for (const CString& table : {m_table, counter})
+    {
+        SCOPED_TRACE(Narrow(table));
+        auto rs = std::make_unique<CRRecordset>(&m_db);
+        auto e = Catch([&] {
+            ASSERT_TRUE(rs->Open(L"SELECT * FROM " + table + L" ORDER BY id", RS_FORWARD_ONLY,
+                                 RS_READONLY | RS_NUMERIC_AS_TEXT));
+        });
+        ASSERT_FALSE(e) << Narrow(e->m_strError);
+        Zelt::CMemCursor mem(std::move(rs));
+        mem.ReadToEnd();
+        const std::vector<CRowSqlColumn> written = {Col(mem, L"id", L""), Col(mem, L"v", L"new")};
+        CRowStatement st;
+        CRowSqlFailure f;
+        ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, &mem, written, st, f));
+        e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+        ASSERT_FALSE(e) << Narrow(e->m_strError);
+        const std::vector<CString> keys = ReadMariaDBInsertedKeys(m_db, &mem, written, {L"id"});
+        ASSERT_EQ(1u, keys.size());
+        EXPECT_EQ(table == counter ? "8" : "", Narrow(keys[0]));
+    }
+    EXPECT_EQ("50", Narrow(Query(L"SELECT id FROM " + m_table + L" WHERE v = 'new'")));
+    Exec(L"DROP TABLE " + counter);
+}
+
 INSTANTIATE_TEST_SUITE_P(Products, RowSqlDb,
                          ::testing::Values(ProductCase{Product::SQLite, "SQLite"},
                                            ProductCase{Product::PostgreSQL, "PostgreSQL"},
