@@ -78,7 +78,11 @@ CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor&
         const CString name =
             QuoteSQLNameIfNeeded(cursor.GetColumnName(column), quoting ? quoting : &db);
         CString comparison;
-        if (pWritten != nullptr)
+        // A new row's key as the server tells it is the one the row holds, whatever was typed
+        // (a trigger may have given another).
+        if (row.bInserted && i < row.serverKeys.size() && !row.serverKeys[i].IsEmpty())
+            value = row.serverKeys[i];
+        else if (pWritten != nullptr)
         {
             const int sqlType = cursor.GetColumnSQLType(column);
             if (!MakeSaveValue(db, pWritten->strText, pWritten->nKind,
@@ -94,8 +98,6 @@ CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor&
                 return CString();
             comparison = KeyValueComparison(db, &cursor, column, name, value);
         }
-        else if (i < row.serverKeys.size() && !row.serverKeys[i].IsEmpty())
-            value = row.serverKeys[i];
         else
             return CString();
         // A NULL key (SQLite keeps them beside each other) tells its row from no other.
@@ -232,23 +234,13 @@ std::vector<CString> ReadMariaDBInsertedKeys(CRDatabase& db, Zelt::ICursor* curs
 }
 
 CString ReturningKeysClause(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cursor,
-                            const std::vector<CRowSqlColumn>& written,
                             const std::vector<CString>& keyNames)
 {
     if (db.GetDBMSKind() != DBMS_POSTGRESQL || keyNames.empty())
         return CString();
+    // The typed key values too: a trigger may have changed them.
     std::vector<UINT> columns;
     if (!FindKeyColumns(cursor, keyNames, columns))
-        return CString();
-    bool leftToServer = false;
-    for (UINT column : columns)
-    {
-        bool given = false;
-        for (const CRowSqlColumn& w : written)
-            given = given || (w.nCursorColumn == column && !IsLeftToServer(cursor, w));
-        leftToServer = leftToServer || !given;
-    }
-    if (!leftToServer)
         return CString();
     CString clause = L" RETURNING ";
     for (size_t i = 0; i < keyNames.size(); ++i)

@@ -27,8 +27,8 @@ struct CSavedRow
     std::vector<CRowSqlColumn> written;
     // How the row is found: its key's column names, or every column when there are none.
     CRowKeyRequest key;
-    // A new row's key values the server gave (a serial, a default), as literals, one per name of
-    // key.keyNames; empty ones were not given by the server.
+    // A new row's key values as the server holds them (a serial, a default, a typed value a
+    // trigger changed), as literals, one per name of key.keyNames; empty ones it did not tell.
     std::vector<CString> serverKeys;
 };
 
@@ -44,8 +44,9 @@ enum class RowPlacing
 bool IsLeftToServer(Zelt::ICursor* cursor, const CRowSqlColumn& column);
 
 // The condition that finds the saved row as the statement left it, over the names of the
-// cursor's result (" WHERE ..."): the key's values, changed ones as written. Empty when a value
-// is not known, is a NULL key value or needs a bound parameter.
+// cursor's result (" WHERE ..."): the key's values, changed ones as written, a new row's as the
+// server told them (serverKeys). Empty when a value is not known, is a NULL key value or needs a
+// bound parameter.
 CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& cursor,
                           const CSavedRow& row);
 
@@ -57,12 +58,11 @@ CString RereadSelect(const CString& select, const CString& condition);
 RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& cursor,
                          const CSavedRow& row);
 
-// PostgreSQL: for an INSERT that leaves a key column to the server (a serial, a default), the
-// RETURNING clause that gives every key value as a literal (quote_nullable), in the order of
-// keyNames: the values that find the new row. Empty elsewhere, and when every key value was
-// written.
+// PostgreSQL: for an INSERT into a table with a key, the RETURNING clause that gives every key
+// value as a literal (quote_nullable), in the order of keyNames: the values that find the new
+// row as the server gave them (a serial, a default, a trigger's change of a typed one). Empty
+// elsewhere.
 CString ReturningKeysClause(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cursor,
-                            const std::vector<CRowSqlColumn>& written,
                             const std::vector<CString>& keyNames);
 
 // MariaDB: the key value of the row the connection inserted last, where the INSERT left exactly

@@ -766,6 +766,59 @@ TEST_P(RowSqlDb, ASavedRowReadAgainAlongsideAnotherShowsTheValuesWritten)
     EXPECT_EQ(RowsOf(*mem), (std::vector<std::string>{"<NULL>|old row", "<NULL>|new row"}));
 }
 
+// A new row shows the key the server gave it, whatever was typed: a trigger changes it
+// (PostgreSQL's RETURNING and SQLite's rowid tell it), and a read by the key typed would show
+// another row or none.
+TEST_P(RowSqlDb, NewRowsShowTheKeyATriggerGave)
+{
+    const Product product = GetParam().product;
+    if (product == Product::MariaDB)
+        GTEST_SKIP() << "a window reads its rows again after a new row whose key was typed";
+    Exec(L"CREATE TABLE " + m_table + L" (id INT PRIMARY KEY, v VARCHAR(20))");
+    Exec(L"INSERT INTO " + m_table + L" VALUES (5, 'old')");
+    if (product == Product::PostgreSQL)
+    {
+        Exec(L"CREATE FUNCTION " + m_table +
+             L"_f() RETURNS trigger LANGUAGE plpgsql AS "
+             L"'BEGIN NEW.id := NEW.id + 100; RETURN NEW; END'");
+        Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE INSERT ON " + m_table +
+             L" FOR EACH ROW EXECUTE FUNCTION " + m_table + L"_f()");
+    }
+    else
+        Exec(L"CREATE TRIGGER " + m_table + L"_t AFTER INSERT ON " + m_table + L" BEGIN UPDATE " +
+             m_table + L" SET id = NEW.id + 99 WHERE rowid = NEW.rowid; END");
+    auto mem = OpenMem(L"id");
+    CSavedRow row;
+    row.key.keyNames = {L"id"};
+    row.bInserted = true;
+    row.nRow = 1;
+    // SQLite's trigger runs after the row is in: a key typed as the other's would be refused.
+    row.written = {Col(*mem, L"id", product == Product::SQLite ? L"6" : L"5"),
+                   Col(*mem, L"v", L"new")};
+    // The window's way: the INSERT with what it returns, or the key SQLite tells.
+    CRowStatement st;
+    CRowSqlFailure f;
+    ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, mem.get(), row.written, st, f));
+    const CString returning = ReturningKeysClause(m_db, nullptr, mem.get(), row.key.keyNames);
+    st.strSQL += returning;
+    auto e = Catch([&] {
+        ASSERT_TRUE(ExecuteRowStatement(m_db, st, f, nullptr,
+                                        returning.IsEmpty() ? nullptr : &row.serverKeys))
+            << Narrow(f.strText);
+    });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    if (product == Product::SQLite)
+        row.serverKeys = ReadSQLiteInsertedKeys(m_db, nullptr, m_table, row.key.keyNames);
+    EXPECT_EQ(RowPlacing::Reread, PlaceSavedRow(m_db, nullptr, *mem, row));
+    EXPECT_EQ(RowsOf(*mem), (std::vector<std::string>{"5|old", "105|new"}));
+    if (product == Product::PostgreSQL)
+    {
+        mem.reset();
+        Exec(L"DROP TABLE " + m_table);
+        Exec(L"DROP FUNCTION " + m_table + L"_f()");
+    }
+}
+
 // MariaDB's LAST_INSERT_ID() is the connection's last AUTO_INCREMENT value, of whichever table:
 // it tells a new row's key only where the key left to the server is this table's AUTO_INCREMENT
 // column, not where a trigger or a default gave it.
