@@ -131,11 +131,11 @@ bool CRGrid::SaveRow(SavedRow& saved)
         if (statement.bNothing)
             return true;
         saved = SavedRow::Run;
-        // A new row whose key the server gives is found again by what the INSERT returns.
+        // A new row is found again by the key the INSERT returns (a serial's, a trigger's).
         std::vector<CString> returned;
         CString returning;
         if (inserting && dynamic_cast<Zelt::CMemCursor*>(m_pCursor) != nullptr)
-            returning = ReturningKeysClause(*m_pDatabase, m_pQuoteDatabase, m_pCursor, columns,
+            returning = ReturningKeysClause(*m_pDatabase, m_pQuoteDatabase, m_pCursor,
                                             MakeKeyRequest(*this, 0).keyNames);
         statement.strSQL += returning;
         if (!ExecuteRowStatement(*m_pDatabase, statement, failure, nullptr,

@@ -78,7 +78,11 @@ CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor&
         const CString name =
             QuoteSQLNameIfNeeded(cursor.GetColumnName(column), quoting ? quoting : &db);
         CString comparison;
-        if (pWritten != nullptr)
+        // A new row's key as the server tells it is the one the row holds, whatever was typed
+        // (a trigger may have given another).
+        if (row.bInserted && i < row.serverKeys.size() && !row.serverKeys[i].IsEmpty())
+            value = row.serverKeys[i];
+        else if (pWritten != nullptr)
         {
             const int sqlType = cursor.GetColumnSQLType(column);
             if (!MakeSaveValue(db, pWritten->strText, pWritten->nKind,
@@ -94,9 +98,10 @@ CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor&
                 return CString();
             comparison = KeyValueComparison(db, &cursor, column, name, value);
         }
-        else if (i < row.serverKeys.size() && !row.serverKeys[i].IsEmpty())
-            value = row.serverKeys[i];
         else
+            return CString();
+        // A NULL key (SQLite keeps them beside each other) tells its row from no other.
+        if (!row.key.keyNames.empty() && value == L"NULL")
             return CString();
         // A value bound as a parameter (bytes, a timestamp) is left to the typed values: the
         // read that finds the row is one statement of plain text.
@@ -134,6 +139,11 @@ RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& 
     {
         e->Delete();
     }
+    // The row read is held in the cursor beside the row shown (after it, so that a cursor
+    // standing on that row stands on the row read once the shown one is gone) until it is known
+    // to be the only row the condition finds.
+    const int aside = row.bInserted ? row.nRow : row.nRow + 1;
+    bool held = false;
     if (!condition.IsEmpty() && !cursor.GetSQL().IsEmpty())
     {
         try
@@ -142,16 +152,21 @@ RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& 
             UINT options = RS_READONLY | RS_SERVER_TEXTS;
             if (cursor.IsNumericAsText())
                 options |= RS_NUMERIC_AS_TEXT;
-            // The row found is that of the statement: a table without a key may hold twins of
-            // it, each alike in every value, and the first is as good as any.
             if (rs.Open(RereadSelect(cursor.GetSQL(), condition), RS_FORWARD_ONLY, options) &&
-                rs.MoveFirst() && !rs.IsEOF())
+                rs.MoveFirst() && !rs.IsEOF() && cursor.InsertRow(aside, rs))
             {
-                const bool placed = row.bInserted ? cursor.InsertRow(row.nRow, rs)
-                                                  : cursor.ReplaceRow(row.nRow, rs);
+                held = true;
+                // A second row (a twin of a row without a key, a text equal in its collation, a
+                // key a trigger changed) leaves it unknown which of them the statement wrote.
+                rs.MoveNext();
+                const bool alone = rs.IsEOF();
                 rs.Close();
-                if (placed)
+                if (alone)
+                {
+                    if (!row.bInserted)
+                        cursor.RemoveRow(row.nRow);
                     return RowPlacing::Reread;
+                }
             }
         }
         catch (CException* e)
@@ -160,6 +175,8 @@ RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& 
             e->Delete();
         }
     }
+    if (held)
+        cursor.RemoveRow(aside);
     return PlaceTyped(cursor, row);
 }
 
@@ -192,8 +209,8 @@ std::vector<CString> ReadMariaDBInsertedKeys(CRDatabase& db, Zelt::ICursor* curs
     if (db.GetDBMSKind() != DBMS_MYSQL || !FindKeyColumns(cursor, keyNames, columns))
         return keys;
     // A table has one AUTO_INCREMENT column at most, and LAST_INSERT_ID() is the value the
-    // connection's last INSERT gave it (0 where it gave none): it is the key column the INSERT
-    // left to the server, when there is exactly one.
+    // connection's last INSERT gave one: this INSERT's where it left that column to the server,
+    // else an earlier one's, of any table (a key a default or a trigger gave is not told).
     size_t nLeft = keyNames.size();
     for (size_t i = 0; i < columns.size(); ++i)
     {
@@ -203,31 +220,27 @@ std::vector<CString> ReadMariaDBInsertedKeys(CRDatabase& db, Zelt::ICursor* curs
         if (!given)
             nLeft = nLeft == keyNames.size() ? i : keyNames.size() + 1;
     }
-    CString id;
-    if (nLeft < keyNames.size() && db.AskOneText(L"SELECT LAST_INSERT_ID()", id) && !id.IsEmpty() &&
-        id != L"0")
+    if (nLeft >= keyNames.size())
+        return keys;
+    const CString table = cursor->GetTableName();
+    CString field, id;
+    if (!table.IsEmpty() &&
+        db.AskOneText(L"SHOW COLUMNS FROM " + table + L" WHERE Field = " +
+                          db.StringLiteral(keyNames[nLeft]) + L" AND Extra LIKE '%auto_increment%'",
+                      field) &&
+        db.AskOneText(L"SELECT LAST_INSERT_ID()", id) && !id.IsEmpty() && id != L"0")
         keys[nLeft] = id;
     return keys;
 }
 
 CString ReturningKeysClause(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cursor,
-                            const std::vector<CRowSqlColumn>& written,
                             const std::vector<CString>& keyNames)
 {
     if (db.GetDBMSKind() != DBMS_POSTGRESQL || keyNames.empty())
         return CString();
+    // The typed key values too: a trigger may have changed them.
     std::vector<UINT> columns;
     if (!FindKeyColumns(cursor, keyNames, columns))
-        return CString();
-    bool leftToServer = false;
-    for (UINT column : columns)
-    {
-        bool given = false;
-        for (const CRowSqlColumn& w : written)
-            given = given || (w.nCursorColumn == column && !IsLeftToServer(cursor, w));
-        leftToServer = leftToServer || !given;
-    }
-    if (!leftToServer)
         return CString();
     CString clause = L" RETURNING ";
     for (size_t i = 0; i < keyNames.size(); ++i)

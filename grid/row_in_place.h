@@ -7,8 +7,9 @@
 // in a table without one, all its values) as the statement left them. So the window shows what
 // the server holds: a default, a serial number, a trigger's change, a value the server wrote in
 // its own form. Where the row cannot be found so (a new row of a table without a key, a key the
-// server gave and did not say, a value compared only as a bound parameter), it shows the values
-// the statement wrote, as typed.
+// server gave and did not say, a NULL key, a value compared only as a bound parameter) or the
+// read finds more than one row (twins of a row without a key, a text equal to another in its
+// collation), it shows the values the statement wrote, as typed.
 #pragma once
 
 #include "dbaccess/mem_cursor.h"
@@ -26,8 +27,8 @@ struct CSavedRow
     std::vector<CRowSqlColumn> written;
     // How the row is found: its key's column names, or every column when there are none.
     CRowKeyRequest key;
-    // A new row's key values the server gave (a serial, a default), as literals, one per name of
-    // key.keyNames; empty ones were not given by the server.
+    // A new row's key values as the server holds them (a serial, a default, a typed value a
+    // trigger changed), as literals, one per name of key.keyNames; empty ones it did not tell.
     std::vector<CString> serverKeys;
 };
 
@@ -43,29 +44,30 @@ enum class RowPlacing
 bool IsLeftToServer(Zelt::ICursor* cursor, const CRowSqlColumn& column);
 
 // The condition that finds the saved row as the statement left it, over the names of the
-// cursor's result (" WHERE ..."): the key's values, changed ones as written. Empty when a value
-// is not known or needs a bound parameter.
+// cursor's result (" WHERE ..."): the key's values, changed ones as written, a new row's as the
+// server told them (serverKeys). Empty when a value is not known, is a NULL key value or needs a
+// bound parameter.
 CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& cursor,
                           const CSavedRow& row);
 
 // The SELECT of the cursor's own statement that reads only the rows of the condition.
 CString RereadSelect(const CString& select, const CString& condition);
 
-// Puts the saved row in place (ReplaceRow or InsertRow at row.nRow).
+// Puts the saved row in place (ReplaceRow or InsertRow at row.nRow): the row read again where
+// the condition finds it alone, else the values written.
 RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& cursor,
                          const CSavedRow& row);
 
-// PostgreSQL: for an INSERT that leaves a key column to the server (a serial, a default), the
-// RETURNING clause that gives every key value as a literal (quote_nullable), in the order of
-// keyNames: the values that find the new row. Empty elsewhere, and when every key value was
-// written.
+// PostgreSQL: for an INSERT into a table with a key, the RETURNING clause that gives every key
+// value as a literal (quote_nullable), in the order of keyNames: the values that find the new
+// row as the server gave them (a serial, a default, a trigger's change of a typed one). Empty
+// elsewhere.
 CString ReturningKeysClause(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cursor,
-                            const std::vector<CRowSqlColumn>& written,
                             const std::vector<CString>& keyNames);
 
 // MariaDB: the key value of the row the connection inserted last, where the INSERT left exactly
-// one key column to the server (its AUTO_INCREMENT column, LAST_INSERT_ID()), one per name of
-// keyNames; the others empty.
+// one key column to the server and that is the table's AUTO_INCREMENT column (LAST_INSERT_ID()),
+// one per name of keyNames; the others empty.
 std::vector<CString> ReadMariaDBInsertedKeys(CRDatabase& db, Zelt::ICursor* cursor,
                                              const std::vector<CRowSqlColumn>& written,
                                              const std::vector<CString>& keyNames);

@@ -604,15 +604,17 @@ static CString ZoneReadAlikePiece(const CRDatabase& db, const CString& name, con
 
 CString BuildValueCondition(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cursor,
                             const std::vector<UINT>& keyColumns, CRowSqlParams& params,
-                            CString* pCountCondition)
+                            CString* pCountCondition, CRowSqlParams* pCountParams)
 {
     size_t paramCount = params.size();
     CString condition = L" WHERE ";
     CString countCondition = condition;
+    CRowSqlParams countParams;
     bool first = true;
     for (UINT column : keyColumns)
     {
         CString value;
+        const size_t columnParamFirst = params.size();
         if (!MakeKeyValue(db, cursor, column, value, params))
         {
             params.resize(paramCount);
@@ -679,8 +681,16 @@ CString BuildValueCondition(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* 
         // The count before the statement matches every row the driver reads alike, so that
         // the shown row's look-alike makes it refused; the statement itself keeps the exact
         // comparison, which finds the row by an index and changes nothing when the shown value
-        // was not the stored one.
-        countCondition += alike.IsEmpty() ? piece : alike;
+        // was not the stored one. The count takes every row the statement's comparison takes
+        // too: that one compares in the column's collation (SQLite's NOCASE or RTRIM, which the
+        // text the driver reads knows nothing of), and finds 'ABC' for 'abc'.
+        const bool both = !alike.IsEmpty() && alike != piece;
+        countCondition += alike.IsEmpty() ? piece
+                          : both          ? L"(" + alike + L" OR " + piece + L")"
+                                          : alike;
+        // Each comparison holds the column's parameters once, in the order of the text.
+        for (int times = both ? 2 : 1; times > 0; --times)
+            countParams.insert(countParams.end(), params.begin() + columnParamFirst, params.end());
     }
     if (first)
     {
@@ -689,6 +699,8 @@ CString BuildValueCondition(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* 
     }
     if (pCountCondition)
         *pCountCondition = countCondition;
+    if (pCountParams)
+        *pCountParams = countParams;
     return condition;
 }
 
@@ -721,7 +733,8 @@ static bool SameZoneAsRead(CRDatabase& db, Zelt::ICursor* cursor, const std::vec
 
 bool BuildRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cursor,
                        const CRowKeyRequest& key, CString& condition, CRowSqlParams& params,
-                       bool& valueKey, CRowSqlFailure& failure, CString* pCountCondition)
+                       bool& valueKey, CRowSqlFailure& failure, CString* pCountCondition,
+                       CRowSqlParams* pCountParams)
 {
     size_t paramCount = params.size();
     condition.Empty();
@@ -736,7 +749,8 @@ bool BuildRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* curso
         // in an INT key beside a 1, which its driver reads as 1): a key's rows are counted by
         // how they are read too.
         if (found)
-            condition = BuildValueCondition(db, quoting, cursor, columns, params, pCountCondition);
+            condition = BuildValueCondition(db, quoting, cursor, columns, params, pCountCondition,
+                                            pCountParams);
         valueKey = !condition.IsEmpty();
         if (pCountCondition && !valueKey)
             *pCountCondition = condition;
@@ -970,10 +984,9 @@ bool BuildUpdateStatement(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cu
         return true;
     }
     CString condition;
-    statement.nConditionParamFirst = statement.params.size();
     CString countCondition;
     if (!BuildRowCondition(db, quoting, cursor, key, condition, statement.params,
-                           statement.bValueKey, failure, &countCondition))
+                           statement.bValueKey, failure, &countCondition, &statement.countParams))
         return false;
     statement.strSQL = BuildUpdateSQL(table, names, values, condition);
     statement.bUpdate = true;
@@ -996,10 +1009,9 @@ bool BuildDeleteStatement(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cu
         return false;
     statement.strTable = table;
     CString condition;
-    statement.nConditionParamFirst = statement.params.size();
     CString countCondition;
     if (!BuildRowCondition(db, quoting, cursor, key, condition, statement.params,
-                           statement.bValueKey, failure, &countCondition))
+                           statement.bValueKey, failure, &countCondition, &statement.countParams))
         return false;
     statement.strSQL = BuildDeleteSQL(table, condition);
     statement.bKeyed = !key.bPositioned && !key.keyNames.empty();
@@ -1098,13 +1110,10 @@ static bool RunOnce(CRDatabase& db, const CRowStatement& statement, LONGLONG& co
 static bool CountMatchingRows(CRDatabase& db, const CRowStatement& statement, LONGLONG& matching,
                               CRowSqlFailure& failure)
 {
-    CRowSqlParams conditionParams;
-    if (statement.nConditionParamFirst < statement.params.size())
-        conditionParams.assign(statement.params.begin() + statement.nConditionParamFirst,
-                               statement.params.end());
     LONGLONG unused = -1;
     matching = -1;
-    return RunWithParams(db, statement.strCountSQL, conditionParams, unused, failure, &matching);
+    return RunWithParams(db, statement.strCountSQL, statement.countParams, unused, failure,
+                         &matching);
 }
 
 // True when the name, as a statement resolves it (a temporary object first, then the main

@@ -88,12 +88,13 @@ CString KeyValueComparison(const CRDatabase& db, Zelt::ICursor* cursor, UINT col
 
 // " WHERE a=1 AND b IS NULL" over the key columns (cursor columns from 1) of the cursor's current
 // row; "" when any key value cannot be used (the parameters added for it are removed again).
-// With pCountCondition, also the condition that counts the rows before the statement runs: the
-// same with the same parameters, except that it matches every row whose values the driver reads
-// alike (SQLite, which keeps values of any kind in any column).
+// With pCountCondition, also the condition that counts the rows before the statement runs, with
+// its parameters in pCountParams: it matches every row the condition matches and, besides, every
+// row whose values the driver reads alike (SQLite, which keeps values of any kind in any column).
 CString BuildValueCondition(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cursor,
                             const std::vector<UINT>& keyColumns, CRowSqlParams& params,
-                            CString* pCountCondition = nullptr);
+                            CString* pCountCondition = nullptr,
+                            CRowSqlParams* pCountParams = nullptr);
 // The cursor columns of the primary-key column names, in their order; false when one of them is
 // not in the result. No names gives every column of the cursor.
 bool FindKeyColumns(Zelt::ICursor* cursor, const std::vector<CString>& keyNames,
@@ -135,10 +136,10 @@ struct CRowStatement
     bool bUpdate = false;   // an UPDATE (some drivers count the rows it changed, not found)
     bool bKeyed = false;    // the row is identified by its primary key, not by all its values
     CString strTable;       // the table or view the statement names, as it names it
-    // For a row identified by its values: "SELECT COUNT(*) FROM t WHERE ..." over the same
-    // condition, and the index of the first parameter of that condition.
+    // For a row identified by its values: "SELECT COUNT(*) FROM t WHERE ..." over every row the
+    // condition can match (see BuildValueCondition), and that count's parameters.
     CString strCountSQL;
-    size_t nConditionParamFirst = 0;
+    CRowSqlParams countParams;
 };
 
 // The WHERE part for the cursor's current row: the positioned form when it is asked for, else the
@@ -147,7 +148,8 @@ struct CRowStatement
 // name (kind 4).
 bool BuildRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cursor,
                        const CRowKeyRequest& key, CString& condition, CRowSqlParams& params,
-                       bool& valueKey, CRowSqlFailure& failure, CString* pCountCondition = nullptr);
+                       bool& valueKey, CRowSqlFailure& failure, CString* pCountCondition = nullptr,
+                       CRowSqlParams* pCountParams = nullptr);
 
 // INSERT of the given columns (an empty list inserts NULL into cursor column 1).
 bool BuildInsertStatement(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cursor,

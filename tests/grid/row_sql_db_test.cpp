@@ -83,11 +83,69 @@ protected:
 
     CString Query(LPCWSTR sql) { return QueryText(m_db, sql); }
 
+    // The table's rows read into a memory cursor, as a window holds them.
+    std::unique_ptr<Zelt::CMemCursor> OpenMem(LPCWSTR orderBy)
+    {
+        auto rs = std::make_unique<CRRecordset>(&m_db);
+        auto e = Catch([&] {
+            EXPECT_TRUE(rs->Open(L"SELECT * FROM " + m_table + L" ORDER BY " + orderBy,
+                                 RS_FORWARD_ONLY, RS_READONLY | RS_NUMERIC_AS_TEXT));
+        });
+        EXPECT_FALSE(e) << (e ? Narrow(e->m_strError) : "");
+        auto mem = std::make_unique<Zelt::CMemCursor>(std::move(rs));
+        mem->ReadToEnd();
+        return mem;
+    }
+
+    // A text collation in which 'abc' equals 'ABC', for a column's type; empty where there is
+    // none. PostgreSQL's is made for the test and dropped by DropCollation.
+    CString CaseInsensitiveText()
+    {
+        switch (GetParam().product)
+        {
+        case Product::SQLite: return L"TEXT COLLATE NOCASE";
+        case Product::MariaDB:
+            return L"VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci";
+        case Product::PostgreSQL:
+            Exec(L"CREATE COLLATION " + m_table +
+                 L"_ci (provider = icu, locale = 'und-u-ks-level2', deterministic = false)");
+            return L"VARCHAR(20) COLLATE " + m_table + L"_ci";
+        }
+        return CString();
+    }
+
+    void DropCollation()
+    {
+        if (GetParam().product != Product::PostgreSQL)
+            return;
+        Exec(L"DROP TABLE IF EXISTS " + m_table);
+        Exec(L"DROP COLLATION IF EXISTS " + m_table + L"_ci");
+    }
+
     QlTestDb::TempSQLiteFile m_file;
     CRDatabase m_db;
     CString m_connect;
     CString m_table;
 };
+
+// Each row of the cursor as "a|b|c", NULL as <NULL>.
+std::vector<std::string> RowsOf(Zelt::CMemCursor& mem)
+{
+    std::vector<std::string> rows;
+    for (bool ok = mem.MoveFirst(); ok && !mem.IsEOF(); ok = mem.MoveNext())
+    {
+        CString row;
+        for (short col = 1; col <= mem.GetColumnCount(); ++col)
+        {
+            CString text;
+            if (!mem.GetFieldText(col, text))
+                text = L"<NULL>";
+            row += (col > 1 ? L"|" : L"") + text;
+        }
+        rows.push_back(Narrow(row));
+    }
+    return rows;
+}
 
 CRowSqlColumn Col(Zelt::ICursor& cursor, LPCWSTR name, const CString& text, UINT kind = 0)
 {
@@ -690,6 +748,191 @@ TEST_P(RowSqlDb, SavedRowsAreReadAgainInPlace)
                                         "3|c|" + Narrow(one), "7|y|" + Narrow(one)}));
     EXPECT_EQ("SELECT * FROM (SELECT 1 -- one\n) ql_row WHERE a=1",
               Narrow(RereadSelect(L"SELECT 1 -- one ;\n ", L" WHERE a=1")));
+}
+
+// A text column that compares in a collation of its own (SQLite's NOCASE and RTRIM, MariaDB's
+// _ci, a PostgreSQL collation that is not deterministic) holds 'abc' beside 'ABC': a row without
+// a key found by the one is never changed with the other, not even inside the user's transaction,
+// where nothing rolls the statement back.
+TEST_P(RowSqlDb, KeylessTextsEqualInTheirCollationAreNeverChangedTogether)
+{
+    std::vector<std::pair<CString, CString>> cases; // the column's type, the look-alike of 'abc'
+    if (GetParam().product == Product::SQLite)
+        cases = {{L"TEXT COLLATE NOCASE", L"ABC"}, {L"TEXT COLLATE RTRIM", L"abc  "}};
+    else
+        cases = {{CaseInsensitiveText(), L"ABC"}};
+    if (GetParam().product == Product::MariaDB)
+        cases.push_back({cases[0].first, L"abc  "}); // its VARCHAR pads
+    for (const auto& [type, twin] : cases)
+    {
+        SCOPED_TRACE(Narrow(type + L" " + twin));
+        Exec(L"DROP TABLE IF EXISTS " + m_table);
+        Exec(L"CREATE TABLE " + m_table + L" (name " + type + L", n INT)");
+        Exec(L"INSERT INTO " + m_table + L" VALUES ('abc', 1), ('" + twin + L"', 1)");
+        auto rs = OpenAll(nullptr);
+        int row = 0;
+        CString name;
+        for (bool ok = rs->MoveFirst(); ok && !rs->IsEOF() && name != L"abc"; ok = rs->MoveNext())
+        {
+            ++row;
+            rs->GetFieldText(1, name);
+        }
+        ASSERT_EQ("abc", Narrow(name));
+        ASSERT_TRUE(rs->SetAbsolutePosition(row));
+        ASSERT_TRUE(m_db.BeginTrans());
+        CRowStatement st;
+        CRowSqlFailure f;
+        ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(), {Col(*rs, L"n", L"2")},
+                                         CRowKeyRequest(), st, f));
+        auto e = Catch([&] { EXPECT_FALSE(ExecuteRowStatement(m_db, st, f)); });
+        ASSERT_FALSE(e) << Narrow(e->m_strError);
+        EXPECT_EQ((UINT)kRowSqlRowCount, f.nKind);
+        EXPECT_NE(-1, f.strText.Find(L"none of them was changed")) << Narrow(f.strText);
+        EXPECT_EQ("0", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE n <> 1")));
+        rs.reset();
+        ASSERT_TRUE(m_db.EndTrans(false));
+    }
+    DropCollation();
+}
+
+// A saved row read again finds another row as well (a text equal to its own in the column's
+// collation, a NULL key): the window shows the values written, not whichever row came first.
+TEST_P(RowSqlDb, ASavedRowReadAgainAlongsideAnotherShowsTheValuesWritten)
+{
+    const CString type = CaseInsensitiveText();
+    Exec(L"CREATE TABLE " + m_table + L" (name " + type + L", note " + type + L")");
+    Exec(L"INSERT INTO " + m_table + L" VALUES ('ABC', 'NEW'), ('abc', 'old')");
+    auto mem = OpenMem(L"note");
+    ASSERT_EQ(RowsOf(*mem), (std::vector<std::string>{"ABC|NEW", "abc|old"}));
+    CSavedRow row;
+    row.nRow = 1;
+    ASSERT_TRUE(mem->SetAbsolutePosition(2));
+    row.written = {Col(*mem, L"note", L"new")};
+    CRowStatement st;
+    CRowSqlFailure f;
+    ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, mem.get(), row.written, row.key, st, f));
+    auto e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    EXPECT_EQ(RowPlacing::Typed, PlaceSavedRow(m_db, nullptr, *mem, row));
+    EXPECT_EQ(RowsOf(*mem), (std::vector<std::string>{"ABC|NEW", "abc|new"}));
+    mem.reset();
+    DropCollation();
+    if (GetParam().product != Product::SQLite)
+        return;
+
+    // SQLite keeps NULLs in a key that is not the rowid: a new row's NULL key finds the other.
+    Exec(L"DROP TABLE " + m_table);
+    Exec(L"CREATE TABLE " + m_table + L" (k INT PRIMARY KEY, v TEXT)");
+    Exec(L"INSERT INTO " + m_table + L" VALUES (NULL, 'old row')");
+    mem = OpenMem(L"k");
+    row = CSavedRow();
+    row.key.keyNames = {L"k"};
+    row.bInserted = true;
+    row.nRow = 1;
+    row.written = {Col(*mem, L"k", L""), Col(*mem, L"v", L"new row")};
+    ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, mem.get(), row.written, st, f));
+    e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    row.serverKeys = ReadSQLiteInsertedKeys(m_db, nullptr, m_table, row.key.keyNames);
+    ASSERT_EQ(1u, row.serverKeys.size());
+    EXPECT_EQ("NULL", Narrow(row.serverKeys[0]));
+    EXPECT_EQ(RowPlacing::Typed, PlaceSavedRow(m_db, nullptr, *mem, row));
+    EXPECT_EQ(RowsOf(*mem), (std::vector<std::string>{"<NULL>|old row", "<NULL>|new row"}));
+}
+
+// A new row shows the key the server gave it, whatever was typed: a trigger changes it
+// (PostgreSQL's RETURNING and SQLite's rowid tell it), and a read by the key typed would show
+// another row or none.
+TEST_P(RowSqlDb, NewRowsShowTheKeyATriggerGave)
+{
+    const Product product = GetParam().product;
+    if (product == Product::MariaDB)
+        GTEST_SKIP() << "a window reads its rows again after a new row whose key was typed";
+    Exec(L"CREATE TABLE " + m_table + L" (id INT PRIMARY KEY, v VARCHAR(20))");
+    Exec(L"INSERT INTO " + m_table + L" VALUES (5, 'old')");
+    if (product == Product::PostgreSQL)
+    {
+        Exec(L"CREATE FUNCTION " + m_table +
+             L"_f() RETURNS trigger LANGUAGE plpgsql AS "
+             L"'BEGIN NEW.id := NEW.id + 100; RETURN NEW; END'");
+        Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE INSERT ON " + m_table +
+             L" FOR EACH ROW EXECUTE FUNCTION " + m_table + L"_f()");
+    }
+    else
+        Exec(L"CREATE TRIGGER " + m_table + L"_t AFTER INSERT ON " + m_table + L" BEGIN UPDATE " +
+             m_table + L" SET id = NEW.id + 99 WHERE rowid = NEW.rowid; END");
+    auto mem = OpenMem(L"id");
+    CSavedRow row;
+    row.key.keyNames = {L"id"};
+    row.bInserted = true;
+    row.nRow = 1;
+    // SQLite's trigger runs after the row is in: a key typed as the other's would be refused.
+    row.written = {Col(*mem, L"id", product == Product::SQLite ? L"6" : L"5"),
+                   Col(*mem, L"v", L"new")};
+    // The window's way: the INSERT with what it returns, or the key SQLite tells.
+    CRowStatement st;
+    CRowSqlFailure f;
+    ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, mem.get(), row.written, st, f));
+    const CString returning = ReturningKeysClause(m_db, nullptr, mem.get(), row.key.keyNames);
+    st.strSQL += returning;
+    auto e = Catch([&] {
+        ASSERT_TRUE(ExecuteRowStatement(m_db, st, f, nullptr,
+                                        returning.IsEmpty() ? nullptr : &row.serverKeys))
+            << Narrow(f.strText);
+    });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    if (product == Product::SQLite)
+        row.serverKeys = ReadSQLiteInsertedKeys(m_db, nullptr, m_table, row.key.keyNames);
+    EXPECT_EQ(RowPlacing::Reread, PlaceSavedRow(m_db, nullptr, *mem, row));
+    EXPECT_EQ(RowsOf(*mem), (std::vector<std::string>{"5|old", "105|new"}));
+    if (product == Product::PostgreSQL)
+    {
+        mem.reset();
+        Exec(L"DROP TABLE " + m_table);
+        Exec(L"DROP FUNCTION " + m_table + L"_f()");
+    }
+}
+
+// MariaDB's LAST_INSERT_ID() is the connection's last AUTO_INCREMENT value, of whichever table:
+// it tells a new row's key only where the key left to the server is this table's AUTO_INCREMENT
+// column, not where a trigger or a default gave it.
+TEST_P(RowSqlDb, MariaDBNewRowsAreFoundByTheirOwnAutoIncrementOnly)
+{
+    if (GetParam().product != Product::MariaDB)
+        GTEST_SKIP() << "MariaDB's AUTO_INCREMENT";
+    const CString counter = m_table + L"_a";
+    Exec(L"DROP TABLE IF EXISTS " + counter);
+    Exec(L"CREATE TABLE " + counter + L" (id INT AUTO_INCREMENT PRIMARY KEY, v VARCHAR(20))");
+    Exec(L"INSERT INTO " + counter + L" (v) VALUES ('a'), ('b'), ('c'), ('d'), ('e'), ('f')");
+    Exec(L"INSERT INTO " + counter + L" (v) VALUES ('g')");
+    ASSERT_EQ("7", Narrow(Query(L"SELECT LAST_INSERT_ID()")));
+    Exec(L"CREATE TABLE " + m_table + L" (id INT PRIMARY KEY, v VARCHAR(20))");
+    Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE INSERT ON " + m_table +
+         L" FOR EACH ROW SET NEW.id = IFNULL(NEW.id, 50)");
+    Exec(L"INSERT INTO " + m_table + L" VALUES (7, 'old')");
+    for (const CString& table : {m_table, counter})
+    {
+        SCOPED_TRACE(Narrow(table));
+        auto rs = std::make_unique<CRRecordset>(&m_db);
+        auto e = Catch([&] {
+            ASSERT_TRUE(rs->Open(L"SELECT * FROM " + table + L" ORDER BY id", RS_FORWARD_ONLY,
+                                 RS_READONLY | RS_NUMERIC_AS_TEXT));
+        });
+        ASSERT_FALSE(e) << Narrow(e->m_strError);
+        Zelt::CMemCursor mem(std::move(rs));
+        mem.ReadToEnd();
+        const std::vector<CRowSqlColumn> written = {Col(mem, L"id", L""), Col(mem, L"v", L"new")};
+        CRowStatement st;
+        CRowSqlFailure f;
+        ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, &mem, written, st, f));
+        e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+        ASSERT_FALSE(e) << Narrow(e->m_strError);
+        const std::vector<CString> keys = ReadMariaDBInsertedKeys(m_db, &mem, written, {L"id"});
+        ASSERT_EQ(1u, keys.size());
+        EXPECT_EQ(table == counter ? "8" : "", Narrow(keys[0]));
+    }
+    EXPECT_EQ("50", Narrow(Query(L"SELECT id FROM " + m_table + L" WHERE v = 'new'")));
+    Exec(L"DROP TABLE " + counter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, RowSqlDb,

@@ -80,8 +80,9 @@ TEST_F(Fixture, UpdateByPrimaryKeyQuotesTextAndWritesSQLiteTimestampAsItsLiteral
     // before the statement runs, the rows are counted as the integer 5 they were read as, which
     // a column without a type may hold as its text as well.
     EXPECT_TRUE(st.bKeyed);
-    EXPECT_EQ("SELECT COUNT(*) FROM t WHERE (id IN (5,'5') AND typeof(id) IN ('integer','text') "
-              "AND CAST(id AS TEXT)='5')",
+    // The count takes the statement's own rows too (a real 5.0 of a column without a type).
+    EXPECT_EQ("SELECT COUNT(*) FROM t WHERE ((id IN (5,'5') AND typeof(id) IN ('integer','text') "
+              "AND CAST(id AS TEXT)='5') OR id IN (5,'5'))",
               Narrow(st.strCountSQL));
 }
 
