@@ -292,6 +292,25 @@ TEST_F(ObjectSqlServer, MariaDBReadsAndChangesObjectsOfTheCurrentDatabase)
     EXPECT_EQ(A(text), "RETURN 7");
     ASSERT_TRUE(m_helper.GetObjectSource(CStringPair(L"", trigger), DBOBJ_TRIGGER, text));
     EXPECT_EQ(A(text), "SET NEW.code = upper(NEW.code)");
+    // A procedure and a function of one name: listed as each, each one's own text read.
+    const CString both = HostileName(L"Both");
+    m_cleanup.push_back(L"DROP FUNCTION IF EXISTS " + Q(both));
+    m_cleanup.push_back(L"DROP PROCEDURE IF EXISTS " + Q(both));
+    Exec(L"CREATE PROCEDURE " + Q(both) + L"() SELECT 'procedure body'");
+    Exec(L"CREATE FUNCTION " + Q(both) + L"() RETURNS int RETURN 42");
+    CDBStoredProcsArray procs;
+    ASSERT_TRUE(m_helper.GetProcedures(nullptr, nullptr, procs));
+    int nTypes = 0;
+    for (INT_PTR i = 0; i < procs.GetSize(); ++i)
+        if (procs[i].m_strSecond == both)
+            nTypes += procs[i].m_nType == CDBStoredProcInfo::typeProcedure  ? 1
+                      : procs[i].m_nType == CDBStoredProcInfo::typeFunction ? 10
+                                                                            : 100;
+    EXPECT_EQ(nTypes, 11);
+    ASSERT_TRUE(m_helper.GetObjectSource(CStringPair(L"", both), DBOBJ_PROCEDURE, text));
+    EXPECT_EQ(A(text), "SELECT 'procedure body'");
+    ASSERT_TRUE(m_helper.GetObjectSource(CStringPair(L"", both), DBOBJ_FUNCTION, text));
+    EXPECT_EQ(A(text), "RETURN 42");
 
     // Changes.
     const CString index2 = HostileName(L"Ix2"), child2 = HostileName(L"New Name");
