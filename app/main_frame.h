@@ -157,7 +157,8 @@ public:
     // ---- Procedures and object lists (main_frame_procs.cpp) -----------------------------------
     // Asks for the inputs (remembered per procedure until the end), calls the procedure or
     // function and shows its outputs, or with the plan chosen its plan rows in a grid window.
-    void CallStoredProcedure(const CStringPair& name);
+    // nProcType: the list's CDBStoredProcInfo type of the routine, 0 when not known.
+    void CallStoredProcedure(const CStringPair& name, int nProcType = 0);
     // Prepares, binds, executes and reads the output values back; false after a message.
     bool BindProcedureCall(CRRecordset* pRecordset, LPCWSTR pszSQL, CProcParamsArray& params,
                            bool bHasReturnValue);

@@ -110,7 +110,7 @@ bool CMainFrame::BindProcedureCall(CRRecordset* pRecordset, LPCWSTR pszSQL,
     return true;
 }
 
-void CMainFrame::CallStoredProcedure(const CStringPair& name)
+void CMainFrame::CallStoredProcedure(const CStringPair& name, int nProcType)
 {
     RunReportingErrors(
         [&] {
@@ -118,7 +118,7 @@ void CMainFrame::CallStoredProcedure(const CStringPair& name)
             bool bHasReturnValue = false;
             {
                 CWaitCursor wait;
-                ReadProcedureParams(m_dbHelper, name, params, bHasReturnValue);
+                ReadProcedureParams(m_dbHelper, name, params, bHasReturnValue, nProcType);
             }
             if (g_bHaveLastProcedure && IsSameName(name, g_lastProcedure) &&
                 g_lastParams.GetSize() > 0)
@@ -229,7 +229,7 @@ void CMainFrame::RunObjectsDialog(int nObjectKind, UINT nPrompt)
             for (INT_PTR i = 0; i < objects.GetSize(); ++i)
             {
                 if (nObjectKind == DBOBJ_PROCEDURE)
-                    CallStoredProcedure(objects[i]);
+                    CallStoredProcedure(objects[i], dlg.GetResultProcType(i));
                 else
                     OpenDBObject(objects[i], nullptr, nObjectKind, true);
             }

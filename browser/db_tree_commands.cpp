@@ -419,7 +419,9 @@ void CDBProcsTreeCtrl::Open(HTREEITEM hItem, int)
     if (nKind == DBOBJ_PACKAGE)
         ViewText(hItem);
     else if (CMainFrame* pFrame = Frame())
-        pFrame->CallStoredProcedure(GetObjectName(hItem));
+        pFrame->CallStoredProcedure(GetObjectName(hItem), nKind == DBOBJ_FUNCTION
+                                                              ? CDBStoredProcInfo::typeFunction
+                                                              : CDBStoredProcInfo::typeProcedure);
 }
 
 void CDBTriggersTreeCtrl::Open(HTREEITEM hItem, int)

@@ -299,6 +299,9 @@ void CTablesDlg::OnOK()
         Warn(IDS_NO_ITEMS_SELECTED);
         return;
     }
+    m_resultProcTypes.clear();
+    for (INT_PTR i = 0; i < m_result.GetSize(); ++i)
+        m_resultProcTypes.push_back(ProcType(m_result[i].m_nIndex));
     LastChosen(m_nObjectKind) = m_result[0];
     CDialog::OnOK();
 }

@@ -22,6 +22,13 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     const CDBObjectsArray& GetResult() const { return m_result; }
+    // The procedure type (CDBStoredProcInfo) of each result, 0 where the catalog gave none.
+    int GetResultProcType(INT_PTR nResult) const
+    {
+        return nResult >= 0 && static_cast<size_t>(nResult) < m_resultProcTypes.size()
+                   ? m_resultProcTypes[static_cast<size_t>(nResult)]
+                   : 0;
+    }
     const CString& GetJoinSQL() const { return m_strJoinSQL; }
     bool GetJoinShowPlan() const { return m_bJoinShowPlan; }
     // The selected rows in list order; the index of the last one, -1 when none.
@@ -66,6 +73,7 @@ protected:
     CRDatabaseHelper* m_pHelper;
     int m_nObjectKind;
     CDBObjectsArray m_result;
+    std::vector<int> m_resultProcTypes;
     CString m_strJoinSQL;
     bool m_bJoinShowPlan = false;
     CRListCtrl m_list;

@@ -24,10 +24,15 @@ LPCWSTR GetSQLReservedWords();
 // Whether PostgreSQL reads the name as one of its own reserved words ("limit", "window"), which
 // the list above does not all hold.
 bool IsPostgreSQLReservedWord(LPCWSTR pszName);
+// Whether MariaDB reads the name as one of its own words ("range", "keys", "utc_date").
+bool IsMariaDBReservedWord(LPCWSTR pszName);
+// Whether the name is an SQLite keyword ("notnull", "returning", "autoincrement").
+bool IsSQLiteKeyword(LPCWSTR pszName);
 
-// Whether a name must be quoted: digit first, not an identifier, a reserved word, one of the
+// Whether a name must be quoted: digit first, not an identifier, a reserved word (of the
+// general list or, on PostgreSQL, MariaDB and SQLite, of the product's own), one of the
 // connection's type names, or letters of the case the product folds. Without a database only
-// the first three rules apply.
+// the first three rules apply, with the general list alone.
 bool NeedsSQLQuotes(LPCWSTR pszName, CRDatabase* pDatabase);
 // The name in the quotes of the connection's product (double quotes when there is none).
 CString QuoteSQLName(LPCWSTR pszName, CRDatabase* pDatabase);

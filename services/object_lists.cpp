@@ -99,10 +99,18 @@ CString BuildCompileErrorsSQL(const CSQLDialect& dialect, const CStringPair& nam
            L" ORDER BY LINE, POSITION";
 }
 
-CString StripProcedureGroup(const CString& strName)
+CString StripProcedureGroup(const CString& strName, int nDBMSKind)
 {
-    const int nSemicolon = strName.Find(L';');
-    return nSemicolon < 0 ? strName : strName.Left(nSemicolon);
+    // Only SQL Server numbers procedures of one group; elsewhere ";" is part of the name
+    // (PostgreSQL's "a;1" is a routine of its own beside a).
+    if (nDBMSKind != DBMS_SQLSERVER && nDBMSKind != DBMS_MSSQL)
+        return strName;
+    int nStart = strName.GetLength();
+    while (nStart > 0 && strName[nStart - 1] >= L'0' && strName[nStart - 1] <= L'9')
+        --nStart;
+    if (nStart == strName.GetLength() || nStart < 2 || strName[nStart - 1] != L';')
+        return strName;
+    return strName.Left(nStart - 1);
 }
 
 // ---- CRDatabaseHelper ----------------------------------------------------------------------
@@ -188,7 +196,8 @@ bool CRDatabaseHelper::ReadProcedureList(CDBStoredProcsArray& procs, LPCWSTR psz
             const int nType = (strType == L"P" || strType == L"PC")
                                   ? CDBStoredProcInfo::typeProcedure
                                   : CDBStoredProcInfo::typeFunction;
-            if (!added(CDBStoredProcInfo(strSchema, StripProcedureGroup(strName), nType, L"")))
+            if (!added(CDBStoredProcInfo(strSchema, StripProcedureGroup(strName, DBMS_MSSQL), nType,
+                                         L"")))
                 return false;
         }
         return true;
@@ -199,8 +208,8 @@ bool CRDatabaseHelper::ReadProcedureList(CDBStoredProcsArray& procs, LPCWSTR psz
     while (reader.Fetch(&info))
     {
         if (!added(CDBStoredProcInfo(info.szProcedureSchem,
-                                     StripProcedureGroup(info.szProcedureName), info.nProcedureType,
-                                     info.szRemarks)))
+                                     StripProcedureGroup(info.szProcedureName, GetDBMSKind()),
+                                     info.nProcedureType, info.szRemarks)))
             return false;
     }
     return true;

@@ -14,5 +14,6 @@ CString BuildTriggersSQL(const CSQLDialect& dialect, LPCWSTR pszSchema, int nSer
 CString BuildInvalidObjectsSQL(const CSQLDialect& dialect, int nObjectKind, LPCWSTR pszSchema);
 CString BuildCompileErrorsSQL(const CSQLDialect& dialect, const CStringPair& name);
 
-// A procedure name as the catalog gives it, without the ";<group number>" drivers append.
-CString StripProcedureGroup(const CString& strName);
+// A procedure name as the catalog gives it, without the ";<group number>" SQL Server's drivers
+// append (only there: on any other product the name is returned as it is).
+CString StripProcedureGroup(const CString& strName, int nDBMSKind);

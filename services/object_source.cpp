@@ -58,11 +58,13 @@ CString BuildObjectSourceSQL(const CSQLDialect& dialect, const CStringPair& name
         case DBOBJ_VIEW:
             return L"SELECT VIEW_DEFINITION FROM INFORMATION_SCHEMA.VIEWS WHERE TABLE_SCHEMA=" +
                    strSchema + L" AND TABLE_NAME=" + strName;
+        // A procedure and a function may share a name: the kind tells which one.
         case DBOBJ_PROCEDURE:
         case DBOBJ_FUNCTION:
             return L"SELECT ROUTINE_DEFINITION FROM INFORMATION_SCHEMA.ROUTINES WHERE "
                    L"ROUTINE_SCHEMA=" +
-                   strSchema + L" AND ROUTINE_NAME=" + strName;
+                   strSchema + L" AND ROUTINE_NAME=" + strName + L" AND ROUTINE_TYPE=" +
+                   (nObjectKind == DBOBJ_PROCEDURE ? L"'PROCEDURE'" : L"'FUNCTION'");
         case DBOBJ_TRIGGER:
             return L"SELECT ACTION_STATEMENT FROM INFORMATION_SCHEMA.TRIGGERS WHERE "
                    L"TRIGGER_SCHEMA=" +

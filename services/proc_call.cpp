@@ -5,6 +5,7 @@
 #include "dbaccess/size_bound.h"
 #include "dbaccess/sql_text.h"
 #include "services/database_helper.h"
+#include "services/db_object_array.h"
 #include "util/utility.h"
 
 #include <cerrno>
@@ -524,17 +525,81 @@ bool IsPostgreSQLProcedure(CRDatabase* pDatabase, const CStringPair& name)
     return false;
 }
 
+namespace {
+
+// MariaDB: the names of the parameters of the procedure or the function (not both) of that name,
+// in order. Its driver lists the parameters of a procedure and a function of one name together.
+std::vector<CString> ReadMySQLParamNames(CRDatabase& db, const CStringPair& name, bool bFunction)
+{
+    std::vector<CString> names;
+    CRRecordset rs(&db);
+    const bool bSchema = !name.m_strFirst.IsEmpty();
+    CString sql = L"SELECT PARAMETER_NAME FROM INFORMATION_SCHEMA.PARAMETERS WHERE "
+                  L"SPECIFIC_NAME = ? AND ROUTINE_TYPE = ? AND ORDINAL_POSITION > 0 AND "
+                  L"SPECIFIC_SCHEMA = ";
+    sql += bSchema ? L"?" : L"DATABASE()";
+    sql += L" ORDER BY ORDINAL_POSITION";
+    if (!rs.Prepare(sql, RS_FORWARD_ONLY, RS_READONLY))
+        return names;
+    rs.AddTextParameter(1, SQL_PARAM_INPUT, SQL_WVARCHAR, 256, 0, name.m_strSecond, 0);
+    rs.AddTextParameter(2, SQL_PARAM_INPUT, SQL_WVARCHAR, 16, 0,
+                        bFunction ? L"FUNCTION" : L"PROCEDURE", 0);
+    if (bSchema)
+        rs.AddTextParameter(3, SQL_PARAM_INPUT, SQL_WVARCHAR, 256, 0, name.m_strFirst, 0);
+    if (!rs.Execute())
+        return names;
+    for (; !rs.IsEOF(); rs.MoveNext())
+    {
+        CString text;
+        rs.GetFieldText(1, text);
+        names.push_back(text);
+    }
+    return names;
+}
+
+} // namespace
+
 void ReadProcedureParams(CRDatabaseHelper& helper, const CStringPair& name,
-                         CProcParamsArray& params, bool& bHasReturnValue)
+                         CProcParamsArray& params, bool& bHasReturnValue, int nProcType)
 {
     params.RemoveAll();
     bHasReturnValue = false;
+    const int nKind = helper.GetDBMSKind();
+    // On MariaDB the routine's own parameters are kept, a function's return value only for a
+    // function; elsewhere every record the driver gives.
+    const bool bOwnOnly = nKind == DBMS_MYSQL && (nProcType == CDBStoredProcInfo::typeProcedure ||
+                                                  nProcType == CDBStoredProcInfo::typeFunction);
+    const bool bFunction = nProcType == CDBStoredProcInfo::typeFunction;
+    std::vector<CString> own;
+    if (bOwnOnly)
+        own = ReadMySQLParamNames(helper.GetCatalogDatabase(), name, bFunction);
     CRProcedureColumns columns(&helper.GetCatalogDatabase(),
                                name.m_strFirst.IsEmpty() ? nullptr : (LPCWSTR)name.m_strFirst,
                                name.m_strSecond, nullptr);
     CRProcedureColumns::CProcedureColumnInfo info;
     while (columns.Fetch(&info))
-        AddProcedureParam(params, info, helper.GetDBMSKind(), bHasReturnValue);
+    {
+        if (bOwnOnly)
+        {
+            if (info.nColumnType == SQL_RETURN_VALUE)
+            {
+                if (!bFunction || bHasReturnValue)
+                    continue;
+            }
+            else
+            {
+                // Each of the routine's names once: a name the other routine shares is taken
+                // at its first record.
+                auto it = own.begin();
+                while (it != own.end() && it->CompareNoCase(info.szColumnName) != 0)
+                    ++it;
+                if (it == own.end())
+                    continue;
+                own.erase(it);
+            }
+        }
+        AddProcedureParam(params, info, nKind, bHasReturnValue);
+    }
 }
 
 CString BuildProcedureCall(CRDatabaseHelper& helper, const CStringPair& name,

@@ -101,9 +101,12 @@ bool IsPostgreSQLProcedure(CRDatabase* pDatabase, const CStringPair& name);
 
 class CRDatabaseHelper;
 // The parameters of the procedure from the catalog connection, in catalog order (a return value
-// first where AddProcedureParam puts it). Database errors pass.
+// first where AddProcedureParam puts it). nProcType: the list's CDBStoredProcInfo type. On
+// MariaDB, where a procedure and a function may share a name, a known type keeps that routine's
+// parameters alone (a procedure has no return value, and is called, not selected). Database
+// errors pass.
 void ReadProcedureParams(CRDatabaseHelper& helper, const CStringPair& name,
-                         CProcParamsArray& params, bool& bHasReturnValue);
+                         CProcParamsArray& params, bool& bHasReturnValue, int nProcType = 0);
 // The call statement for the connection: the form by product (for PostgreSQL by what the
 // routine is), the name quoted for the catalog connection.
 CString BuildProcedureCall(CRDatabaseHelper& helper, const CStringPair& name,

@@ -23,6 +23,10 @@ CString QuoteNameForTarget(const CString& name, int nTarget)
             bQuote = iswupper(name[i]) != 0;
         bQuote = bQuote || IsPostgreSQLReservedWord(name);
     }
+    // SQLite reads a keyword as a name only where nothing else fits: "notnull", "limit" or
+    // "returning" in a column list is a syntax error.
+    if (!bQuote && nTarget == SQLTARGET_SQLITE)
+        bQuote = IsSQLiteKeyword(name);
     return bQuote ? QuoteSQLName(name, nullptr) : name;
 }
 

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 using QlConnTest::Catch;
@@ -78,6 +82,69 @@ TEST_F(ProcsMariaDB, ProcedureOutputsAndFunctionValue)
         EXPECT_EQ(nullptr, program.FindMessageBox()) << program.Describe();
         ASSERT_TRUE(program.Close());
     }
+}
+
+// A procedure and a function of one name, both listed: each row calls its own routine with its
+// own parameter, the procedure by CALL (its row goes into the table), the function by SELECT (its
+// value shows).
+TEST_F(ProcsMariaDB, ProcedureAndFunctionOfOneNameEachCallTheirOwn)
+{
+    Exec(L"CREATE TABLE calls (v int)");
+    Exec(L"CREATE PROCEDURE d(IN a int) INSERT INTO calls VALUES (a)");
+    Exec(L"CREATE FUNCTION d(b int) RETURNS int RETURN b * 2");
+    ASSERT_TRUE(program.StartConnected(std::wstring(m_db.Connect())));
+    std::vector<std::wstring> calls;
+    for (int pick = 0; pick < 2; ++pick)
+    {
+        SCOPED_TRACE(pick);
+        HWND dlg = program.PostCommandForDialog(32829, L"Stored procedures");
+        ASSERT_NE(dlg, nullptr);
+        HWND list = ql::CProgram::Item(dlg, 1055);
+        std::vector<int> rows;
+        const auto names = program.ListItems(list, 0);
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == L"d")
+                rows.push_back(static_cast<int>(i));
+        ASSERT_EQ(rows.size(), 2u);
+        program.SelectListRows(list, {rows[pick]});
+        ql::CProgram::Click(dlg, IDOK);
+        HWND params = program.WaitForDialog(L"Parameters");
+        ASSERT_NE(params, nullptr);
+        HWND plist = ql::CProgram::Item(params, 1054);
+        const auto paramNames = program.ListItems(plist, 0);
+        // The one input, of this routine alone (a function's value row has no name).
+        std::wstring input;
+        for (const auto& name : paramNames)
+            if (!name.empty())
+                input += name;
+        ASSERT_TRUE(input == L"a" || input == L"b") << QlConnTest::Narrow(input.c_str());
+        const int row = static_cast<int>(std::find(paramNames.begin(), paramNames.end(), input) -
+                                         paramNames.begin());
+        ASSERT_TRUE(program.EditParamValue(plist, row, L"7"));
+        ql::CProgram::Click(params, IDOK);
+        HWND box = program.WaitForMessageBox();
+        if (input == L"a")
+        {
+            ASSERT_NE(box, nullptr) << program.Describe();
+            EXPECT_EQ(0u, ql::CProgram::MessageBoxText(box).find(L"Executed OK."))
+                << QlConnTest::Narrow(ql::CProgram::MessageBoxText(box).c_str());
+            ql::CProgram::Click(box, IDOK);
+            EXPECT_EQ(L"7", std::wstring(QlConnTest::QueryText(m_db.Db(), L"SELECT "
+                                                                          L"group_concat(v) FROM "
+                                                                          L"calls")));
+        }
+        else
+        {
+            const auto rows = Results(box);
+            ASSERT_EQ(1u, rows.size());
+            EXPECT_EQ(L"14", rows[0].second);
+        }
+        calls.push_back(input);
+    }
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::wstring>{L"a", L"b"}));
+    EXPECT_EQ(nullptr, program.FindMessageBox()) << program.Describe();
+    ASSERT_TRUE(program.Close());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "conn_test_util.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "dbaccess/sql_names.h"
 
@@ -134,7 +135,75 @@ void AwkwardNames(CRDatabase& db)
     }
 }
 
+// A session's own table under a name the product reserves, its columns named so as well:
+// statements built with the quoting functions read each column, not a keyword or a value of the
+// same spelling. Column i holds i + 1.
+void ProductWords(CRDatabase& db, LPCWSTR createTable, LPCWSTR table,
+                  std::initializer_list<LPCWSTR> columns)
+{
+    CString create = CString(createTable) + L" " + QuoteSQLName(table, &db) + L" (";
+    CString values, select, where;
+    int n = 0;
+    for (LPCWSTR column : columns)
+    {
+        CString value;
+        value.Format(L"%d", ++n);
+        const CString sep = n > 1 ? L", " : L"";
+        create += sep + QuoteSQLName(column, &db) + L" int";
+        values += sep + value;
+        EXPECT_TRUE(NeedsSQLQuotes(column, &db)) << Narrow(column);
+        select += sep + QuoteSQLNameIfNeeded(column, &db);
+        where += (n > 1 ? L" AND " : L"") + QuoteSQLNameIfNeeded(column, &db) + L" = " + value;
+    }
+    ExecOrFail(db, create + L")");
+    const CString name = FormatObjectName(CStringPair(L"", table), &db, false);
+    EXPECT_NE(name, CString(table));
+    ExecOrFail(db, L"INSERT INTO " + name + L" VALUES (" + values + L")");
+    auto e = Catch([&] {
+        EXPECT_EQ(
+            QueryColumn(db, L"SELECT " + select + L" FROM " + name + L" ORDER BY " + select).size(),
+            1u);
+        EXPECT_EQ(QueryText(db, L"SELECT COUNT(*) FROM " + name + L" WHERE " + where), L"1");
+    });
+    EXPECT_FALSE(e) << Narrow(e->m_strError);
+    ExecOrFail(db, L"DROP TABLE " + name);
+}
+
 } // namespace
+
+TEST(NamesOnServers, EachProductsOwnReservedWordsAreQuoted)
+{
+    {
+        SCOPED_TRACE("PostgreSQL");
+        CRDatabase db;
+        OpenOrFail(db, PostgresConnect());
+        ProductWords(db, L"CREATE TEMPORARY TABLE", L"lateral",
+                     {L"limit", L"offset", L"window", L"array", L"do", L"returning", L"isnull"});
+    }
+    {
+        SCOPED_TRACE("MariaDB");
+        CRDatabase db;
+        OpenOrFail(db, MariaDBConnect());
+        ProductWords(db, L"CREATE TEMPORARY TABLE", L"range",
+                     {L"limit", L"range", L"keys", L"offset", L"change", L"utc_date", L"localtime",
+                      L"window"});
+    }
+    {
+        SCOPED_TRACE("SQLite");
+        TempSQLiteFile file;
+        CRDatabase db;
+        OpenOrFail(db, file.Connect());
+        ProductWords(db, L"CREATE TABLE", L"notnull",
+                     {L"limit", L"returning", L"isnull", L"notnull", L"autoincrement", L"nothing",
+                      L"raise"});
+        EXPECT_FALSE(NeedsSQLQuotes(L"customers", &db));
+    }
+    // Another product's words are left alone where the general list does not hold them.
+    CRDatabase oracle;
+    OpenOrFail(oracle, FakeConnect(L"Oracle", L"IdentCase=3;"));
+    EXPECT_FALSE(NeedsSQLQuotes(L"limit", &oracle));
+    EXPECT_FALSE(NeedsSQLQuotes(L"limit", nullptr));
+}
 
 TEST(NamesOnServers, PostgreSQLFoldsToLowerCase)
 {

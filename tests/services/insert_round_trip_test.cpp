@@ -300,3 +300,58 @@ TEST_F(InsertRoundTrip, NamesReservedByPostgreSQLAreQuoted)
     EXPECT_EQ(CString(L"0"), QlConnTest::CountDifferingRows(m_pg, schema + L".\"lateral\"",
                                                             target + L".\"lateral\""));
 }
+
+// A script for the SQLite target names SQLite's keywords in quotes: sqlite3 runs it into a file
+// of the same table, which then holds the row.
+TEST(InsertScriptForSQLite, KeywordNamesRunInSqlite3)
+{
+    QlTestDb::TempSQLiteFile source, target;
+    const CString create = L"CREATE TABLE \"notnull\" (\"limit\" int, \"returning\" text, "
+                           L"\"isnull\" int, \"autoincrement\" int, plain int)";
+    CRDatabase lite;
+    ASSERT_TRUE(lite.Open(source.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
+    Exec(lite, create);
+    Exec(lite, L"INSERT INTO \"notnull\" VALUES (1, 'r', 3, 4, 5)");
+    TempOutput script(L".sql");
+    {
+        CRRecordset rs(&lite);
+        ASSERT_TRUE(rs.Open(L"SELECT * FROM \"notnull\"", RS_FORWARD_ONLY,
+                            RS_READONLY | RS_UNBOUND | RS_NUMERIC_AS_TEXT));
+        CSQLScriptOptions options;
+        options.strSeparator = L";";
+        options.nTarget = SQLTARGET_SQLITE;
+        options.nEncoding = SQLENC_UTF8;
+        CSQLDataFile file(script.Path(), options, &lite);
+        CStringPair name(L"", L"notnull");
+        file.BeginFile();
+        file.BeginTable(name, L"");
+        for (int i = 0; i < rs.GetColumnCount(); ++i)
+            file.AddColumnHeader(&rs, i);
+        file.EndHeader(name);
+        file.BeginRow();
+        for (int i = 0; i < rs.GetColumnCount(); ++i)
+            file.AddValue(&rs, i);
+        file.EndRow();
+        file.EndTable(name);
+        file.EndFile();
+    }
+    EXPECT_EQ(
+        "INSERT INTO \"notnull\" (\"limit\",\"returning\",\"isnull\",\"autoincrement\",plain) "
+        "VALUES(1,'r',3,4,5);\n\n",
+        ReadBytes(script.Path()));
+    CRDatabase check;
+    ASSERT_TRUE(check.Open(target.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
+    Exec(check, create);
+    check.Close();
+    std::string out;
+    EXPECT_EQ(0, ql::RunNative(L"sqlite3 -bail '" + std::wstring(target.Path()) + L"' '.read " +
+                                   std::wstring(script.Unix()) + L"'",
+                               &out))
+        << out;
+    ASSERT_TRUE(check.Open(target.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
+    EXPECT_EQ(CString(L"1|r|3|4|5"),
+              QlConnTest::QueryText(check,
+                                    L"SELECT \"limit\" || '|' || \"returning\" || '|' || "
+                                    L"\"isnull\" || '|' || \"autoincrement\" || '|' || plain "
+                                    L"FROM \"notnull\""));
+}

@@ -214,7 +214,11 @@ TEST(SourceStatements, ByProductAndKind)
          "TABLE_NAME='v\\\\1'"},
         {DBMS_MYSQL, DBOBJ_FUNCTION,
          "SELECT ROUTINE_DEFINITION FROM INFORMATION_SCHEMA.ROUTINES WHERE ROUTINE_SCHEMA='o''w' "
-         "AND ROUTINE_NAME='v\\\\1'"},
+         "AND ROUTINE_NAME='v\\\\1' AND ROUTINE_TYPE='FUNCTION'"},
+        // A procedure and a function of one name are told apart by the kind.
+        {DBMS_MYSQL, DBOBJ_PROCEDURE,
+         "SELECT ROUTINE_DEFINITION FROM INFORMATION_SCHEMA.ROUTINES WHERE ROUTINE_SCHEMA='o''w' "
+         "AND ROUTINE_NAME='v\\\\1' AND ROUTINE_TYPE='PROCEDURE'"},
         {DBMS_MYSQL, DBOBJ_TRIGGER,
          "SELECT ACTION_STATEMENT FROM INFORMATION_SCHEMA.TRIGGERS WHERE TRIGGER_SCHEMA='o''w' AND "
          "TRIGGER_NAME='v\\\\1'"},
@@ -301,9 +305,22 @@ TEST(StoredCodeLists, ProceduresPackagesTriggersInvalidObjectsErrors)
               "ORDER BY LINE, POSITION");
     EXPECT_EQ(A(BuildCompileErrorsSQL(pg, CStringPair(L"S", L"P"))), "");
 
-    EXPECT_EQ(A(StripProcedureGroup(L"ADD_ORDER;1")), "ADD_ORDER");
-    EXPECT_EQ(A(StripProcedureGroup(L"a;b;c")), "a");
-    EXPECT_EQ(A(StripProcedureGroup(L"plain")), "plain");
+    // A group number is SQL Server's alone, and only as ";digits" at the end.
+    for (DBMSKind k : {DBMS_MSSQL, DBMS_SQLSERVER})
+    {
+        EXPECT_EQ(A(StripProcedureGroup(L"ADD_ORDER;1", k)), "ADD_ORDER") << k;
+        EXPECT_EQ(A(StripProcedureGroup(L"p;12", k)), "p") << k;
+        EXPECT_EQ(A(StripProcedureGroup(L"a;b;c", k)), "a;b;c") << k;
+        EXPECT_EQ(A(StripProcedureGroup(L"a;1x", k)), "a;1x") << k;
+        EXPECT_EQ(A(StripProcedureGroup(L"a;", k)), "a;") << k;
+        EXPECT_EQ(A(StripProcedureGroup(L";1", k)), ";1") << k;
+        EXPECT_EQ(A(StripProcedureGroup(L"plain", k)), "plain") << k;
+    }
+    for (DBMSKind k : {DBMS_POSTGRESQL, DBMS_MYSQL, DBMS_ORACLE, DBMS_OTHER})
+    {
+        EXPECT_EQ(A(StripProcedureGroup(L"ql_sc;x", k)), "ql_sc;x") << k;
+        EXPECT_EQ(A(StripProcedureGroup(L"ql_sc;1", k)), "ql_sc;1") << k;
+    }
 }
 
 TEST(ConstraintStatements, FiltersAndProducts)

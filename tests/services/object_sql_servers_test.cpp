@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 using QlConnTest::Catch;
@@ -155,6 +159,26 @@ TEST_F(ObjectSqlServer, PostgreSQLReadsAndChangesObjects)
     }
     EXPECT_EQ(functions, 2);
     EXPECT_EQ(procedures, 1);
+    // A ";" in a name is no group number here: "ql_sc;1" and "ql_sc;x" are routines of their own
+    // beside ql_sc, and each is listed, read and dropped as itself.
+    Exec(L"CREATE FUNCTION " + s + L"ql_sc() RETURNS int LANGUAGE sql AS $$ select 10 $$");
+    Exec(L"CREATE FUNCTION " + s + L"\"ql_sc;1\"() RETURNS int LANGUAGE sql AS $$ select 11 $$");
+    Exec(L"CREATE FUNCTION " + s + L"\"ql_sc;x\"() RETURNS int LANGUAGE sql AS $$ select 12 $$");
+    CDBStoredProcsArray listed;
+    ASSERT_TRUE(m_helper.GetProcedures(nullptr, schema, listed));
+    std::vector<std::string> semicolons;
+    for (INT_PTR i = 0; i < listed.GetSize(); ++i)
+        if (listed[i].m_strSecond.Left(5) == L"ql_sc")
+            semicolons.push_back(A(listed[i].m_strSecond));
+    std::sort(semicolons.begin(), semicolons.end());
+    EXPECT_EQ(semicolons, (std::vector<std::string>{"ql_sc", "ql_sc;1", "ql_sc;x"}));
+    ASSERT_TRUE(m_helper.GetObjectSource(CStringPair(schema, L"ql_sc;x"), DBOBJ_FUNCTION, text));
+    EXPECT_EQ(A(text), " select 12 ");
+    ASSERT_TRUE(m_helper.DropObject(DBOBJ_FUNCTION, CStringPair(schema, L"ql_sc;1")));
+    EXPECT_EQ(A(Count(L"select string_agg(p.proname, ',' order by p.proname) from pg_proc p join "
+                      L"pg_namespace n on n.oid = p.pronamespace where n.nspname = " +
+                      L(schema) + L" and p.proname in ('ql_sc', 'ql_sc;1', 'ql_sc;x')")),
+              "ql_sc,ql_sc;x");
     CDBObjectsArray triggers;
     EXPECT_FALSE(m_helper.ReadTriggersNow(triggers, schema)); // no trigger list on PostgreSQL
 
@@ -268,6 +292,25 @@ TEST_F(ObjectSqlServer, MariaDBReadsAndChangesObjectsOfTheCurrentDatabase)
     EXPECT_EQ(A(text), "RETURN 7");
     ASSERT_TRUE(m_helper.GetObjectSource(CStringPair(L"", trigger), DBOBJ_TRIGGER, text));
     EXPECT_EQ(A(text), "SET NEW.code = upper(NEW.code)");
+    // A procedure and a function of one name: listed as each, each one's own text read.
+    const CString both = HostileName(L"Both");
+    m_cleanup.push_back(L"DROP FUNCTION IF EXISTS " + Q(both));
+    m_cleanup.push_back(L"DROP PROCEDURE IF EXISTS " + Q(both));
+    Exec(L"CREATE PROCEDURE " + Q(both) + L"() SELECT 'procedure body'");
+    Exec(L"CREATE FUNCTION " + Q(both) + L"() RETURNS int RETURN 42");
+    CDBStoredProcsArray procs;
+    ASSERT_TRUE(m_helper.GetProcedures(nullptr, nullptr, procs));
+    int nTypes = 0;
+    for (INT_PTR i = 0; i < procs.GetSize(); ++i)
+        if (procs[i].m_strSecond == both)
+            nTypes += procs[i].m_nType == CDBStoredProcInfo::typeProcedure  ? 1
+                      : procs[i].m_nType == CDBStoredProcInfo::typeFunction ? 10
+                                                                            : 100;
+    EXPECT_EQ(nTypes, 11);
+    ASSERT_TRUE(m_helper.GetObjectSource(CStringPair(L"", both), DBOBJ_PROCEDURE, text));
+    EXPECT_EQ(A(text), "SELECT 'procedure body'");
+    ASSERT_TRUE(m_helper.GetObjectSource(CStringPair(L"", both), DBOBJ_FUNCTION, text));
+    EXPECT_EQ(A(text), "RETURN 42");
 
     // Changes.
     const CString index2 = HostileName(L"Ix2"), child2 = HostileName(L"New Name");

@@ -150,6 +150,27 @@ TEST(CatalogReads, PostgresInstantsAreReadWithTheirOffsets)
     pg.ExecuteSQL(L"DROP TABLE " + table);
 }
 
+// Columns named by PostgreSQL's reserved words (no general SQL ones) read beside a timestamptz.
+TEST(CatalogReads, PostgresColumnsNamedByReservedWords)
+{
+    CRDatabase pg;
+    ASSERT_TRUE(pg.Open(QlTestDb::PostgresConnect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
+    const CString table = L"ql_reserved_" + CString(QlTestDb::UniqueTag().c_str());
+    pg.ExecuteSQL(L"CREATE TABLE " + table +
+                  L" (id int, \"limit\" int, \"offset\" int, ts timestamptz)");
+    pg.ExecuteSQL(L"INSERT INTO " + table + L" VALUES (1, 2, 3, '2024-01-02 03:04:05+00')");
+    CColumnInfoArray columns;
+    ReadColumns(&pg, CStringPair(L"public", table), columns);
+    const CString select = BuildObjectSelect(&pg, CStringPair(L"public", table), &columns);
+    EXPECT_EQ(A(select),
+              "SELECT id, \"limit\", \"offset\", ts::text AS ts FROM \"public\"." + A(table));
+    auto e = QlConnTest::Catch([&] {
+        EXPECT_EQ(A(QlConnTest::QueryText(pg, L"SELECT \"offset\" FROM (" + select + L") s")), "3");
+    });
+    EXPECT_FALSE(e) << A(e->m_strError);
+    pg.ExecuteSQL(L"DROP TABLE " + table);
+}
+
 TEST(CatalogReads, ColumnsAndKeysOfSQLite)
 {
     QlTestDb::TempSQLiteFile file;

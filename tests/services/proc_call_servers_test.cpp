@@ -46,11 +46,12 @@ protected:
     }
     // Reads the parameters, sets the named inputs and runs the call. The error of a refused
     // value, or of the database, is returned.
-    CString Run(const CStringPair& name, const std::vector<std::pair<CString, CString>>& values)
+    CString Run(const CStringPair& name, const std::vector<std::pair<CString, CString>>& values,
+                int nProcType = CDBStoredProcInfo::typeUnknown)
     {
         CString error;
         auto e = Catch([&] {
-            ReadProcedureParams(m_helper, name, m_params, m_bReturn);
+            ReadProcedureParams(m_helper, name, m_params, m_bReturn, nProcType);
             for (const auto& v : values)
                 for (INT_PTR i = 0; i < m_params.GetSize(); ++i)
                     if (CString(m_params[i].m_info.szColumnName) == v.first)
@@ -171,6 +172,34 @@ TEST_F(ProcCallServer, MariaDBFunctionsAndProcedures)
     EXPECT_EQ("r1", Value(L"c"));
     EXPECT_EQ(A(kHostile), A(Scalar(L"SELECT v FROM " + t)));
     EXPECT_EQ("Invalid data", A(Run({L"", p}, {{L"a", L"x\\"}, {L"b", L"3"}})));
+}
+
+// A procedure and a function of one name: each is called with its own parameters, the
+// procedure by CALL, the function by SELECT.
+TEST_F(ProcCallServer, MariaDBProcedureAndFunctionOfOneName)
+{
+    Connect(QlTestDb::MariaDBConnect());
+    const CString d = Unique(L"qld"), t = Unique(L"qlt");
+    Exec(L"CREATE TABLE " + t + L" (v int)");
+    m_cleanup.push_back(L"DROP TABLE " + t);
+    Exec(L"CREATE PROCEDURE " + d + L"(IN a int) INSERT INTO " + t + L" VALUES (a)");
+    m_cleanup.push_back(L"DROP PROCEDURE " + d);
+    Exec(L"CREATE FUNCTION " + d + L"(b int) RETURNS int RETURN b * 2");
+    m_cleanup.push_back(L"DROP FUNCTION " + d);
+
+    EXPECT_EQ("", A(Run({L"", d}, {{L"a", L"5"}}, CDBStoredProcInfo::typeProcedure)))
+        << Listing() << A(m_sql);
+    EXPECT_EQ("a:1:4 ", Listing());
+    EXPECT_FALSE(m_bReturn);
+    EXPECT_EQ(-1, m_sql.Find(L"SELECT")) << A(m_sql);
+    EXPECT_EQ("5", A(Scalar(L"SELECT group_concat(v) FROM " + t)));
+
+    EXPECT_EQ("", A(Run({L"", d}, {{L"b", L"7"}}, CDBStoredProcInfo::typeFunction)))
+        << Listing() << A(m_sql);
+    EXPECT_EQ(":5:4 b:1:4 ", Listing());
+    EXPECT_EQ("SELECT", A(m_sql.Left(6)));
+    EXPECT_EQ("14", Value(L"")) << A(m_sql);
+    EXPECT_EQ("5", A(Scalar(L"SELECT group_concat(v) FROM " + t)));
 }
 
 // Every OUT and INOUT value comes back as the server set it, whatever its type, NULL too: the

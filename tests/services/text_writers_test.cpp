@@ -268,6 +268,13 @@ TEST(SqlWriter, NamesAreQuotedForTheTargetWithOrWithoutSchema)
     EXPECT_EQ(CString(L"\"Order Items\""), QuoteNameForTarget(L"Order Items", SQLTARGET_MSSQL));
     EXPECT_EQ(CString(L"\"a\"\"b\""), QuoteNameForTarget(L"a\"b", SQLTARGET_ORACLE));
     EXPECT_EQ(CString(L"\"select\""), QuoteNameForTarget(L"select", SQLTARGET_POSTGRESQL));
+    // SQLite's keywords on the SQLite target alone; a plain name stays bare.
+    for (LPCWSTR keyword : {L"notnull", L"limit", L"returning", L"isnull", L"autoincrement"})
+    {
+        EXPECT_EQ(L"\"" + CString(keyword) + L"\"", QuoteNameForTarget(keyword, SQLTARGET_SQLITE));
+        EXPECT_EQ(CString(keyword), QuoteNameForTarget(keyword, SQLTARGET_ORACLE));
+    }
+    EXPECT_EQ(CString(L"Orders"), QuoteNameForTarget(L"Orders", SQLTARGET_SQLITE));
 
     GridTest::TestCursor c;
     c.AddColumn(L"UnitPrice", SQL_C_LONG, SQL_INTEGER);
