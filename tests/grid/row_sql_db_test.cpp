@@ -84,11 +84,12 @@ protected:
     CString Query(LPCWSTR sql) { return QueryText(m_db, sql); }
 
     // The table's rows read into a memory cursor, as a window holds them.
-    std::unique_ptr<Zelt::CMemCursor> OpenMem(LPCWSTR orderBy)
+    std::unique_ptr<Zelt::CMemCursor> OpenMem(LPCWSTR orderBy, const CString& table = CString())
     {
         auto rs = std::make_unique<CRRecordset>(&m_db);
         auto e = Catch([&] {
-            EXPECT_TRUE(rs->Open(L"SELECT * FROM " + m_table + L" ORDER BY " + orderBy,
+            EXPECT_TRUE(rs->Open(L"SELECT * FROM " + (table.IsEmpty() ? m_table : table) +
+                                     L" ORDER BY " + orderBy,
                                  RS_FORWARD_ONLY, RS_READONLY | RS_NUMERIC_AS_TEXT));
         });
         EXPECT_FALSE(e) << (e ? Narrow(e->m_strError) : "");
@@ -545,14 +546,8 @@ TEST_P(RowSqlDb, KeylessRowsOfSingleFloatsAndMoneyAreFoundAsRead)
     }
 
     // The edited float finds its row again, as the window reads it after the change.
-    auto rs = std::make_unique<CRRecordset>(&m_db);
-    auto e = Catch([&] {
-        ASSERT_TRUE(rs->Open(L"SELECT * FROM " + m_table + L" ORDER BY b", RS_FORWARD_ONLY,
-                             RS_READONLY | RS_NUMERIC_AS_TEXT));
-    });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
-    Zelt::CMemCursor mem(std::move(rs));
-    mem.ReadToEnd();
+    auto memRead = OpenMem(L"b");
+    Zelt::CMemCursor& mem = *memRead;
     ASSERT_TRUE(mem.SetAbsolutePosition(1));
     CSavedRow saved;
     saved.nRow = 0;
@@ -560,7 +555,8 @@ TEST_P(RowSqlDb, KeylessRowsOfSingleFloatsAndMoneyAreFoundAsRead)
     CRowStatement st;
     CRowSqlFailure fail;
     ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, &mem, saved.written, saved.key, st, fail));
-    e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, fail)) << Narrow(fail.strText); });
+    auto e =
+        Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, fail)) << Narrow(fail.strText); });
     ASSERT_FALSE(e) << Narrow(e->m_strError);
     EXPECT_EQ(RowPlacing::Reread, PlaceSavedRow(m_db, nullptr, mem, saved))
         << Narrow(SavedRowCondition(m_db, nullptr, mem, saved));
@@ -684,14 +680,8 @@ TEST_P(RowSqlDb, SavedRowsAreReadAgainInPlace)
     Exec(L"CREATE TABLE " + m_table + L" (id INTEGER PRIMARY KEY, v VARCHAR(20), n " +
          Types(L"NUMERIC", L"NUMERIC(10,2)", L"DECIMAL(10,2)") + L" DEFAULT 1.5)");
     Exec(L"INSERT INTO " + m_table + L" (id, v) VALUES (1, 'a'), (2, 'b'), (3, 'c')");
-    auto rs = std::make_unique<CRRecordset>(&m_db);
-    auto e = Catch([&] {
-        ASSERT_TRUE(rs->Open(L"SELECT * FROM " + m_table + L" ORDER BY id", RS_FORWARD_ONLY,
-                             RS_READONLY | RS_NUMERIC_AS_TEXT));
-    });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
-    Zelt::CMemCursor mem(std::move(rs));
-    mem.ReadToEnd();
+    auto memRead = OpenMem(L"id");
+    Zelt::CMemCursor& mem = *memRead;
     ASSERT_EQ(mem.GetRecordCount(), 3);
     const CString one = Types(L"1.5", L"1.50", L"1.50");
 
@@ -703,7 +693,7 @@ TEST_P(RowSqlDb, SavedRowsAreReadAgainInPlace)
     CRowStatement st;
     CRowSqlFailure f;
     ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, &mem, row.written, row.key, st, f));
-    e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+    auto e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
     ASSERT_FALSE(e) << Narrow(e->m_strError);
     EXPECT_EQ(" WHERE id=20", Narrow(SavedRowCondition(m_db, nullptr, mem, row)));
     EXPECT_EQ(RowPlacing::Reread, PlaceSavedRow(m_db, nullptr, mem, row));
@@ -913,19 +903,13 @@ TEST_P(RowSqlDb, MariaDBNewRowsAreFoundByTheirOwnAutoIncrementOnly)
     for (const CString& table : {m_table, counter})
     {
         SCOPED_TRACE(Narrow(table));
-        auto rs = std::make_unique<CRRecordset>(&m_db);
-        auto e = Catch([&] {
-            ASSERT_TRUE(rs->Open(L"SELECT * FROM " + table + L" ORDER BY id", RS_FORWARD_ONLY,
-                                 RS_READONLY | RS_NUMERIC_AS_TEXT));
-        });
-        ASSERT_FALSE(e) << Narrow(e->m_strError);
-        Zelt::CMemCursor mem(std::move(rs));
-        mem.ReadToEnd();
+        auto memRead = OpenMem(L"id", table);
+        Zelt::CMemCursor& mem = *memRead;
         const std::vector<CRowSqlColumn> written = {Col(mem, L"id", L""), Col(mem, L"v", L"new")};
         CRowStatement st;
         CRowSqlFailure f;
         ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, &mem, written, st, f));
-        e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+        auto e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
         ASSERT_FALSE(e) << Narrow(e->m_strError);
         const std::vector<CString> keys = ReadMariaDBInsertedKeys(m_db, &mem, written, {L"id"});
         ASSERT_EQ(1u, keys.size());

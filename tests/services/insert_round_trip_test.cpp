@@ -82,15 +82,16 @@ void Exec(CRDatabase& db, const CString& sql)
     db.ExecuteSQL(sql);
 }
 
-// Writes every row of the cursor as one table of a script for PostgreSQL in UTF-8.
-void WriteScript(const CString& path, Zelt::ICursor& cursor, CRDatabase* pDatabase)
+// Writes every row of the cursor as one table of a script (for PostgreSQL unless said) in UTF-8.
+void WriteScript(const CString& path, Zelt::ICursor& cursor, CRDatabase* pDatabase,
+                 int nTarget = SQLTARGET_POSTGRESQL, LPCWSTR pszTable = kTable)
 {
     CSQLScriptOptions options;
     options.strSeparator = L";";
-    options.nTarget = SQLTARGET_POSTGRESQL;
+    options.nTarget = nTarget;
     options.nEncoding = SQLENC_UTF8;
     CSQLDataFile file(path, options, pDatabase);
-    CStringPair name(L"", kTable);
+    CStringPair name(L"", pszTable);
     int n = cursor.GetColumnCount();
     file.BeginFile();
     file.BeginTable(name, L"");
@@ -272,22 +273,7 @@ TEST_F(InsertRoundTrip, NamesReservedByPostgreSQLAreQuoted)
         CRRecordset rs(&m_pg);
         ASSERT_TRUE(rs.Open(L"SELECT * FROM " + schema + L".\"lateral\"", RS_FORWARD_ONLY,
                             RS_READONLY | RS_UNBOUND | RS_NUMERIC_AS_TEXT));
-        CSQLScriptOptions options;
-        options.nTarget = SQLTARGET_POSTGRESQL;
-        options.nEncoding = SQLENC_UTF8;
-        CSQLDataFile file(script.Path(), options, &m_pg);
-        CStringPair name(L"", L"lateral");
-        file.BeginFile();
-        file.BeginTable(name, L"");
-        for (int i = 0; i < rs.GetColumnCount(); ++i)
-            file.AddColumnHeader(&rs, i);
-        file.EndHeader(name);
-        file.BeginRow();
-        for (int i = 0; i < rs.GetColumnCount(); ++i)
-            file.AddValue(&rs, i);
-        file.EndRow();
-        file.EndTable(name);
-        file.EndFile();
+        WriteScript(script.Path(), rs, &m_pg, SQLTARGET_POSTGRESQL, L"lateral");
     }
     const CString target = Unique(L"ql_kw_t");
     m_schemas.push_back(target);
@@ -317,23 +303,7 @@ TEST(InsertScriptForSQLite, KeywordNamesRunInSqlite3)
         CRRecordset rs(&lite);
         ASSERT_TRUE(rs.Open(L"SELECT * FROM \"notnull\"", RS_FORWARD_ONLY,
                             RS_READONLY | RS_UNBOUND | RS_NUMERIC_AS_TEXT));
-        CSQLScriptOptions options;
-        options.strSeparator = L";";
-        options.nTarget = SQLTARGET_SQLITE;
-        options.nEncoding = SQLENC_UTF8;
-        CSQLDataFile file(script.Path(), options, &lite);
-        CStringPair name(L"", L"notnull");
-        file.BeginFile();
-        file.BeginTable(name, L"");
-        for (int i = 0; i < rs.GetColumnCount(); ++i)
-            file.AddColumnHeader(&rs, i);
-        file.EndHeader(name);
-        file.BeginRow();
-        for (int i = 0; i < rs.GetColumnCount(); ++i)
-            file.AddValue(&rs, i);
-        file.EndRow();
-        file.EndTable(name);
-        file.EndFile();
+        WriteScript(script.Path(), rs, &lite, SQLTARGET_SQLITE, L"notnull");
     }
     EXPECT_EQ(
         "INSERT INTO \"notnull\" (\"limit\",\"returning\",\"isnull\",\"autoincrement\",plain) "
