@@ -258,19 +258,18 @@ void RefuseClientCommand(const CRDatabase& db, LPCWSTR pszSQL)
     }
     const CSQLLexer::CopyClient copy =
         CSQLLexer::CopyWithClient(pszSQL, kind == DBMS_POSTGRESQL ? SQL_LEX_POSTGRESQL : 0);
-    if (copy == CSQLLexer::copyFromClient)
+    // COPY ... TO STDOUT: the PostgreSQL ODBC driver never comes back from one, and a cancel
+    // does not reach it.
+    if (copy != CSQLLexer::copyNone)
         throw new Zelt::CRDBException(
-            L"The statement \"" + strFirstLine +
-            L"\" was not run: COPY ... FROM STDIN reads its rows from the client program, and "
-            L"an ODBC connection cannot send them. Load such rows with psql, or write them as "
-            L"INSERT statements (pg_dump --inserts).");
-    // The PostgreSQL ODBC driver never comes back from one, and a cancel does not reach it.
-    if (copy == CSQLLexer::copyToClient)
-        throw new Zelt::CRDBException(
-            L"The statement \"" + strFirstLine +
-            L"\" was not run: COPY ... TO STDOUT sends its rows to the client program, and an "
-            L"ODBC connection cannot take them. Run its query (or SELECT * FROM the table) "
-            L"instead, or copy the rows with psql.");
+            L"The statement \"" + strFirstLine + L"\" was not run: " +
+            (copy == CSQLLexer::copyFromClient
+                 ? L"COPY ... FROM STDIN reads its rows from the client program, and an ODBC "
+                   L"connection cannot send them. Load such rows with psql, or write them as "
+                   L"INSERT statements (pg_dump --inserts)."
+                 : L"COPY ... TO STDOUT sends its rows to the client program, and an ODBC "
+                   L"connection cannot take them. Run its query (or SELECT * FROM the table) "
+                   L"instead, or copy the rows with psql."));
 }
 
 CScriptStatementRunner::CScriptStatementRunner(CRDatabase& db, bool bCancelable, CWaitDlg* pWait)

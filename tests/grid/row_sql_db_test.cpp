@@ -743,8 +743,9 @@ TEST_P(RowSqlDb, SavedRowsAreReadAgainInPlace)
 // A text column that compares in a collation of its own (SQLite's NOCASE and RTRIM, MariaDB's
 // _ci, a PostgreSQL collation that is not deterministic) holds 'abc' beside 'ABC': a row without
 // a key found by the one is never changed with the other, not even inside the user's transaction,
-// where nothing rolls the statement back.
-TEST_P(RowSqlDb, KeylessTextsEqualInTheirCollationAreNeverChangedTogether)
+// where nothing rolls the statement back; and once the rows differ, a row saved and read again
+// that finds the other as well shows the values written, not whichever row came first.
+TEST_P(RowSqlDb, KeylessTextsEqualInTheirCollationAreNeverTakenForEachOther)
 {
     std::vector<std::pair<CString, CString>> cases; // the column's type, the look-alike of 'abc'
     if (GetParam().product == Product::SQLite)
@@ -758,70 +759,69 @@ TEST_P(RowSqlDb, KeylessTextsEqualInTheirCollationAreNeverChangedTogether)
         SCOPED_TRACE(Narrow(type + L" " + twin));
         Exec(L"DROP TABLE IF EXISTS " + m_table);
         Exec(L"CREATE TABLE " + m_table + L" (name " + type + L", n INT)");
-        Exec(L"INSERT INTO " + m_table + L" VALUES ('abc', 1), ('" + twin + L"', 1)");
-        auto rs = OpenAll(nullptr);
+        Exec(L"INSERT INTO " + m_table + L" VALUES ('" + twin + L"', 1), ('abc', 1)");
+        // The window's row of 'abc' (its twin sorts beside it).
+        std::unique_ptr<Zelt::CMemCursor> mem;
         int row = 0;
-        CString name;
-        for (bool ok = rs->MoveFirst(); ok && !rs->IsEOF() && name != L"abc"; ok = rs->MoveNext())
-        {
-            ++row;
-            rs->GetFieldText(1, name);
-        }
-        ASSERT_EQ("abc", Narrow(name));
-        ASSERT_TRUE(rs->SetAbsolutePosition(row));
+        auto openAt = [&] {
+            mem = OpenMem(L"name, n");
+            CString name;
+            for (row = 1;
+                 mem->SetAbsolutePosition(row) && mem->GetFieldText(1, name) && name != L"abc";)
+                ++row;
+        };
+        openAt();
+        CSavedRow saved;
+        saved.nRow = row - 1;
+        saved.written = {Col(*mem, L"n", L"2")};
         ASSERT_TRUE(m_db.BeginTrans());
         CRowStatement st;
         CRowSqlFailure f;
-        ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(), {Col(*rs, L"n", L"2")},
-                                         CRowKeyRequest(), st, f));
+        ASSERT_TRUE(
+            BuildUpdateStatement(m_db, nullptr, mem.get(), saved.written, CRowKeyRequest(), st, f));
         auto e = Catch([&] { EXPECT_FALSE(ExecuteRowStatement(m_db, st, f)); });
         ASSERT_FALSE(e) << Narrow(e->m_strError);
         EXPECT_EQ((UINT)kRowSqlRowCount, f.nKind);
         EXPECT_NE(-1, f.strText.Find(L"none of them was changed")) << Narrow(f.strText);
         EXPECT_EQ("0", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE n <> 1")));
-        rs.reset();
         ASSERT_TRUE(m_db.EndTrans(false));
-    }
-    DropCollation();
-}
 
-// A saved row read again finds another row as well (a text equal to its own in the column's
-// collation, a NULL key): the window shows the values written, not whichever row came first.
-TEST_P(RowSqlDb, ASavedRowReadAgainAlongsideAnotherShowsTheValuesWritten)
-{
-    const CString type = CaseInsensitiveText();
-    Exec(L"CREATE TABLE " + m_table + L" (name " + type + L", note " + type + L")");
-    Exec(L"INSERT INTO " + m_table + L" VALUES ('ABC', 'NEW'), ('abc', 'old')");
-    auto mem = OpenMem(L"note");
-    ASSERT_EQ(RowsOf(*mem), (std::vector<std::string>{"ABC|NEW", "abc|old"}));
-    CSavedRow row;
-    row.nRow = 1;
-    ASSERT_TRUE(mem->SetAbsolutePosition(2));
-    row.written = {Col(*mem, L"note", L"new")};
-    CRowStatement st;
-    CRowSqlFailure f;
-    ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, mem.get(), row.written, row.key, st, f));
-    auto e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
-    EXPECT_EQ(RowPlacing::Typed, PlaceSavedRow(m_db, nullptr, *mem, row));
-    EXPECT_EQ(RowsOf(*mem), (std::vector<std::string>{"ABC|NEW", "abc|new"}));
-    mem.reset();
+        // The twin holding 2 already: the row is changed alone, and read again by its values
+        // it finds the twin too.
+        Exec(L"DELETE FROM " + m_table);
+        Exec(L"INSERT INTO " + m_table + L" VALUES ('" + twin + L"', 2), ('abc', 1)");
+        openAt();
+        saved.nRow = row - 1;
+        ASSERT_TRUE(
+            BuildUpdateStatement(m_db, nullptr, mem.get(), saved.written, CRowKeyRequest(), st, f));
+        e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+        ASSERT_FALSE(e) << Narrow(e->m_strError);
+        EXPECT_EQ(RowPlacing::Typed, PlaceSavedRow(m_db, nullptr, *mem, saved));
+        CString name, n;
+        ASSERT_TRUE(mem->SetAbsolutePosition(row));
+        mem->GetFieldText(1, name);
+        mem->GetFieldText(2, n);
+        EXPECT_EQ("abc|2", Narrow(name + L"|" + n));
+        mem.reset();
+    }
     DropCollation();
     if (GetParam().product != Product::SQLite)
         return;
 
     // SQLite keeps NULLs in a key that is not the rowid: a new row's NULL key finds the other.
-    Exec(L"DROP TABLE " + m_table);
+    Exec(L"DROP TABLE IF EXISTS " + m_table);
     Exec(L"CREATE TABLE " + m_table + L" (k INT PRIMARY KEY, v TEXT)");
     Exec(L"INSERT INTO " + m_table + L" VALUES (NULL, 'old row')");
-    mem = OpenMem(L"k");
-    row = CSavedRow();
+    auto mem = OpenMem(L"k");
+    CSavedRow row;
     row.key.keyNames = {L"k"};
     row.bInserted = true;
     row.nRow = 1;
     row.written = {Col(*mem, L"k", L""), Col(*mem, L"v", L"new row")};
+    CRowStatement st;
+    CRowSqlFailure f;
     ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, mem.get(), row.written, st, f));
-    e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+    auto e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
     ASSERT_FALSE(e) << Narrow(e->m_strError);
     row.serverKeys = ReadSQLiteInsertedKeys(m_db, nullptr, m_table, row.key.keyNames);
     ASSERT_EQ(1u, row.serverKeys.size());
