@@ -1047,7 +1047,7 @@ TEST_P(TransactionsE2E, AStatementTheServerCancelsShowsTheServersError)
 TEST_P(TransactionsE2E, AWindowInTheUsersTransactionLeavesItAsItWas)
 {
     ASSERT_TRUE(program.StartConnected(std::wstring(m_db.Connect())));
-    ASSERT_NO_FATAL_FAILURE(RunSQL(L"BEGIN"));
+    ASSERT_NO_FATAL_FAILURE(RunSQL(IsMariaDB() ? L"BEGIN" : L"BEGIN ISOLATION LEVEL SERIALIZABLE"));
     ASSERT_NO_FATAL_FAILURE(RunSQL(L"UPDATE edited SET name = 'in txn' WHERE id = 1"));
     if (!IsMariaDB())
         ASSERT_NO_FATAL_FAILURE(RunSQL(L"SET LOCAL jit = on"));
@@ -1060,11 +1060,13 @@ TEST_P(TransactionsE2E, AWindowInTheUsersTransactionLeavesItAsItWas)
     if (!IsMariaDB())
     {
         EXPECT_EQ(m_db.Query(UsersSession(L"state")), L"idle in transaction");
-        ASSERT_NO_FATAL_FAILURE(RunSQL(L"SHOW jit"));
-        ASSERT_TRUE(program.WaitForActiveChild(L"SHOW")) << program.Describe();
+        // (The settings the program gives its own reads' transaction are not sent in the user's.)
+        ASSERT_NO_FATAL_FAILURE(RunSQL(L"SELECT current_setting('jit') || ' ' || "
+                                       L"current_setting('transaction_isolation') AS settings"));
+        ASSERT_TRUE(program.WaitForActiveChild(L"SELECT current_setting")) << program.Describe();
         const HWND shown = ql::GridOf(program.ActiveChild());
         ASSERT_TRUE(ql::WaitFor([&] { return !program.ListItems(shown, 0).empty(); }));
-        EXPECT_EQ(program.ListItems(shown, 0)[0], L"on");
+        EXPECT_EQ(program.ListItems(shown, 0)[0], L"on serializable");
     }
     ASSERT_NO_FATAL_FAILURE(RunSQL(L"UPDATE edited SET name = 'again' WHERE id = 2"));
     ASSERT_NO_FATAL_FAILURE(RunSQL(L"ROLLBACK"));

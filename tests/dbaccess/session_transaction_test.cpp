@@ -7,6 +7,8 @@
 #include "dbaccess/catalog.h"
 #include "dbaccess/recordset.h"
 
+#include "tests/support/wait_for.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -465,10 +467,10 @@ void AbortedTransactionOfOneSession(LPCWSTR connect)
     {
         CRDatabase watcher;
         OpenOrFail(watcher, PostgresConnect());
-        for (int i = 0; i < 100 && QueryText(watcher, L"SELECT count(*) FROM pg_stat_activity "
-                                                      L"WHERE usename = 'ql_one'") != L"0";
-             ++i)
-            Sleep(50);
+        ASSERT_TRUE(ql::WaitFor([&] {
+            return QueryText(watcher, L"SELECT count(*) FROM pg_stat_activity "
+                                      L"WHERE usename = 'ql_one'") == L"0";
+        }));
     }
     CRDatabase db;
     OpenOrFail(db, connect);
