@@ -241,28 +241,6 @@ TEST_P(FilterOnDatabase, DatesAndTimestampsFindTheirRows)
     Run(L"DROP TABLE " + table);
 }
 
-// PostgreSQL's catalog calls a bit(1) column SQL_BIT, which the server compares only with a text
-// ('1'), never with an integer; its booleans and longer bit strings likewise by their text.
-TEST_P(FilterOnDatabase, PostgreSQLBitsAndBooleansFindTheirRows)
-{
-    if (GetParam() != 1)
-        GTEST_SKIP();
-    const CString table = L"ql_filter_bit_" + CString(QlTestDb::UniqueTag().c_str());
-    Run(L"CREATE TABLE " + table +
-        L" (id INTEGER, b BOOLEAN, b1 BIT(1), b3 BIT(3), vb BIT VARYING(5))");
-    Run(L"INSERT INTO " + table +
-        L" VALUES (1, true, '1', '101', '10'), (2, false, '0', '000', '')");
-    CColumnInfoArray columns;
-    ReadColumns(&m_db, CStringPair(L"", table), columns);
-    EXPECT_EQ(RowsFound(table, columns, L"b1", L"1"), "1 of 1");
-    EXPECT_EQ(RowsFound(table, columns, L"b1", L"0"), "2 of 1");
-    EXPECT_EQ(RowsFound(table, columns, L"b", L"t"), "1 of 1");
-    EXPECT_EQ(RowsFound(table, columns, L"b", L"f"), "2 of 1");
-    EXPECT_EQ(RowsFound(table, columns, L"b3", L"101"), "1 of 1");
-    EXPECT_EQ(RowsFound(table, columns, L"vb", L"10"), "1 of 1");
-    Run(L"DROP TABLE " + table);
-}
-
 // PostgreSQL's infinite dates and timestamps and its years BC: the values a grid row hands to
 // the Go To dialog and the values as the grid shows them both find their rows.
 TEST_P(FilterOnDatabase, PostgreSQLInfiniteAndBCDatesFindTheirRows)
@@ -298,16 +276,20 @@ TEST_P(FilterOnDatabase, PostgreSQLInfiniteAndBCDatesFindTheirRows)
     Run(L"DROP TABLE " + table);
 }
 
-// Single-precision floats, PostgreSQL's money and times of day typed as the grid shows them
-// find their rows: MariaDB's times reach past a day and below zero, PostgreSQL's timetz carries
-// its offset.
-TEST_P(FilterOnDatabase, FloatsMoneyAndTimesFindTheirRowsAsShown)
+// Single-precision floats, PostgreSQL's money, booleans and bit strings, and times of day typed
+// as the grid shows them find their rows: MariaDB's times reach past a day and below zero,
+// PostgreSQL's timetz carries its offset.
+TEST_P(FilterOnDatabase, ValuesOfEveryKindFindTheirRowsAsShown)
 {
     const int product = GetParam();
     const CString table = L"ql_filter_num_" + CString(QlTestDb::UniqueTag().c_str());
     Run(L"CREATE TABLE " + table + L" (id INTEGER, f " + (product == 2 ? L"FLOAT" : L"REAL") +
         L", m " + (product == 1 ? L"MONEY" : L"DECIMAL(12,2)") + L", t " +
-        (product == 2 ? L"TIME(6)" : L"TIME") + (product == 1 ? L", tz TIMETZ" : L"") + L")");
+        (product == 2 ? L"TIME(6)" : L"TIME") +
+        // PostgreSQL's booleans and bit strings compare only with their text: its catalog calls
+        // a bit(1) SQL_BIT, and b1 = 1 is refused.
+        (product == 1 ? L", tz TIMETZ, b BOOLEAN, b1 BIT(1), b3 BIT(3), vb BIT VARYING(5)" : L"") +
+        L")");
     // (SQLite's driver reads a time without its fraction.)
     const wchar_t* const times[] = {L"'12:00:00'", product == 0 ? L"'23:59:58'" : L"'23:59:59.25'",
                                     L"'00:00:00'",
@@ -317,27 +299,33 @@ TEST_P(FilterOnDatabase, FloatsMoneyAndTimesFindTheirRowsAsShown)
                                     product == 2 ? L"'838:59:59'" : L"'13:14:15'"};
     const wchar_t* const numbers[] = {L"0.1, 1234.5", L"0.3333333, -7.25", L"1234567, 0",
                                       L"-2.5e-7, 1000000", L"16777217, 0.01"};
+    const wchar_t* const bits[] = {L", true, '1', '101', '10'", L", false, '0', '000', '1'",
+                                   L", NULL, NULL, '111', '0'", L", NULL, NULL, '001', '11'",
+                                   L", NULL, NULL, '010', '110'"};
     const int rows = 5;
     for (int i = 0; i < rows; ++i)
         Run(L"INSERT INTO " + table + L" VALUES (" + std::to_wstring(i + 1).c_str() + L", " +
             numbers[i] + L", " + times[i] +
-            (product == 1 ? L", " + CString(times[i]).Left(lstrlenW(times[i]) - 1) + L"+02'"
-                          : CString()) +
+            (product == 1
+                 ? L", " + CString(times[i]).Left(lstrlenW(times[i]) - 1) + L"+02'" + bits[i]
+                 : CString()) +
             L")");
     CColumnInfoArray columns;
     ReadColumns(&m_db, CStringPair(L"", table), columns);
-    const wchar_t* names[] = {L"f", L"m", L"t", L"tz"};
-    const UINT count = product == 1 ? 4 : 3;
+    const wchar_t* names[] = {L"f", L"m", L"t", L"tz", L"b", L"b1", L"b3", L"vb"};
+    const UINT count = product == 1 ? 8 : 3;
     // As a grid window reads them: numbers as their text.
     CRRecordset rs(&m_db);
-    ASSERT_TRUE(rs.Open(L"SELECT f, m, t" + CString(product == 1 ? L", tz" : L"") + L" FROM " +
-                            table + L" ORDER BY id",
+    ASSERT_TRUE(rs.Open(L"SELECT f, m, t" + CString(product == 1 ? L", tz, b, b1, b3, vb" : L"") +
+                            L" FROM " + table + L" ORDER BY id",
                         RS_STATIC, RS_READONLY | RS_NUMERIC_AS_TEXT));
     for (int row = 1; row <= rows; ++row)
     {
         ASSERT_FALSE(rs.IsEOF());
         for (UINT col = 1; col <= count; ++col)
         {
+            if (rs.IsFieldNull(col))
+                continue;
             CString shown;
             rs.GetFieldText(col, shown);
             std::string found;
