@@ -159,9 +159,11 @@ public:
     // function and shows its outputs, or with the plan chosen its plan rows in a grid window.
     // nProcType: the list's CDBStoredProcInfo type of the routine, 0 when not known.
     void CallStoredProcedure(const CStringPair& name, int nProcType = 0);
-    // Prepares, binds, executes and reads the output values back; false after a message.
+    // Prepares, binds, executes and reads the output values back, with bWholeCall every result
+    // of the call after them too (the connection is then free); false after a message, or when
+    // the user cancelled.
     bool BindProcedureCall(CRRecordset* pRecordset, LPCWSTR pszSQL, CProcParamsArray& params,
-                           bool bHasReturnValue);
+                           bool bHasReturnValue, bool bWholeCall = true);
     // The tables dialog of a kind (DBOBJ_TABLE, DBOBJ_VIEW, DBOBJ_PROCEDURE) and what it chose.
     void RunObjectsDialog(int nObjectKind, UINT nPrompt);
 

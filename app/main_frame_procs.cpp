@@ -66,7 +66,7 @@ bool IsSameName(const CStringPair& a, const CStringPair& b)
 } // namespace
 
 bool CMainFrame::BindProcedureCall(CRRecordset* pRecordset, LPCWSTR pszSQL,
-                                   CProcParamsArray& params, bool bHasReturnValue)
+                                   CProcParamsArray& params, bool bHasReturnValue, bool bWholeCall)
 {
     CWaitCursor wait;
     const int nKind = m_dbHelper.GetDBMSKind();
@@ -90,13 +90,26 @@ bool CMainFrame::BindProcedureCall(CRRecordset* pRecordset, LPCWSTR pszSQL,
         AfxMessageBox(strError, MB_ICONERROR);
         return false;
     }
+    // MariaDB hands the first result of a procedure over while the procedure still runs: the
+    // results after it, its outputs' among them, are waited for as they are read. So they are
+    // read within the execution, where the wait can be cancelled.
+    const bool bReturnInResult = IsReturnValueInResult(nKind, params, bHasReturnValue);
+    auto readResults = [&] {
+        ReadProcedureOutputs(*pRecordset, params, bReturnInResult);
+        if (bWholeCall)
+            FinishProcedureCall(*pRecordset);
+    };
     bool bExecuted = false;
     if (!CRDatabaseHelper::IsCancelExecEnabled())
+    {
         bExecuted = pRecordset->Execute();
+        if (bExecuted)
+            readResults();
+    }
     else
     {
         bool bCancelled = false;
-        bExecuted = m_dbHelper.ExecuteProcedure(pRecordset, this, &bCancelled);
+        bExecuted = m_dbHelper.ExecuteProcedure(pRecordset, this, &bCancelled, readResults);
         if (bCancelled)
             return false;
     }
@@ -105,8 +118,6 @@ bool CMainFrame::BindProcedureCall(CRRecordset* pRecordset, LPCWSTR pszSQL,
         AfxMessageBox(L"Failed to call procedure!", MB_ICONERROR);
         return false;
     }
-    ReadProcedureOutputs(*pRecordset, params,
-                         IsReturnValueInResult(nKind, params, bHasReturnValue));
     return true;
 }
 
@@ -152,9 +163,8 @@ void CMainFrame::CallStoredProcedure(const CStringPair& name, int nProcType)
             bool bBound = false;
             try
             {
-                bBound = BindProcedureCall(recordset.get(), strSQL, params, bHasReturnValue);
-                if (bBound && !bShowPlan)
-                    FinishProcedureCall(*recordset);
+                bBound =
+                    BindProcedureCall(recordset.get(), strSQL, params, bHasReturnValue, !bShowPlan);
             }
             catch (...)
             {

@@ -471,7 +471,13 @@ bool CRRecordset::MoreResults()
         m_pDatabase->HoldReadAheads();
     if (!MayAskFurtherResults(m_pDatabase, m_hStmt, m_strSQL))
         return false;
-    const SQLRETURN rc = SQLMoreResults(m_hStmt);
+    // The next result may still be on its way (a MariaDB procedure that goes on after its first
+    // result): the wait for it is cancelled like the statement's own.
+    SQLRETURN rc;
+    {
+        CStatementStop::CRunning running(m_stop, CancelHandle());
+        rc = SQLMoreResults(m_hStmt);
+    }
     if (IsDriverFault(rc))
     {
         m_hStmt = SQL_NULL_HSTMT;

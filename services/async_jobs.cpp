@@ -166,7 +166,11 @@ bool CRDatabaseHelper::CRecordsetAsyncThread::Run()
 
 bool CRDatabaseHelper::CProcAsyncThread::Run()
 {
-    return m_pRecordset->Execute();
+    if (!m_pRecordset->Execute())
+        return false;
+    if (m_after)
+        m_after();
+    return true;
 }
 
 bool CRDatabaseHelper::CReadCursorAsyncThread::Run()
@@ -258,13 +262,14 @@ bool CRDatabaseHelper::OpenRecordset(CRRecordset* pRecordset, LPCWSTR pszSQL, UI
     return ExecuteCancellable(job, &dlg, true, pbCancelled);
 }
 
-bool CRDatabaseHelper::ExecuteProcedure(CRRecordset* pRecordset, CWnd* pParent, bool* pbCancelled)
+bool CRDatabaseHelper::ExecuteProcedure(CRRecordset* pRecordset, CWnd* pParent, bool* pbCancelled,
+                                        const std::function<void()>& after)
 {
     if (pbCancelled != nullptr)
         *pbCancelled = false;
     if (pRecordset != nullptr && pRecordset->GetDatabase())
         pRecordset->GetDatabase()->BeforeStatement();
-    CProcAsyncThread job(pRecordset);
+    CProcAsyncThread job(pRecordset, after);
     CWaitDlg dlg(pParent, CWaitDlg::flagCancel);
     dlg.SetProcessText(L"Executing...");
     return ExecuteCancellable(job, &dlg, true, pbCancelled);

@@ -103,12 +103,17 @@ protected:
     UINT m_nOptions;
 };
 
-// CRRecordset::Execute of a prepared statement.
+// CRRecordset::Execute of a prepared statement, then what the caller reads of its results.
 class CRDatabaseHelper::CProcAsyncThread : public CRDatabaseHelper::CStatementAsyncThread
 {
 public:
-    explicit CProcAsyncThread(CRRecordset* pRecordset) : CStatementAsyncThread(pRecordset) {}
+    CProcAsyncThread(CRRecordset* pRecordset, const std::function<void()>& after)
+        : CStatementAsyncThread(pRecordset), m_after(after)
+    {}
     bool Run() override;
+
+protected:
+    std::function<void()> m_after;
 };
 
 // Reads every row of a memory cursor's source; the cancel flag alone stops it.

@@ -115,8 +115,11 @@ public:
     // ("Executing...", Cancel allowed, elapsed time shown).
     bool OpenRecordset(CRRecordset* pRecordset, LPCWSTR pszSQL, UINT nCursorType, UINT nOptions,
                        CWaitDlg* pWait, bool* pbCancelled);
-    // Executes a prepared recordset (a procedure call) on a worker behind an own dialog.
-    bool ExecuteProcedure(CRRecordset* pRecordset, CWnd* pParent, bool* pbCancelled);
+    // Executes a prepared recordset (a procedure call) on a worker behind an own dialog; after,
+    // when given, runs on the worker once the execution succeeded (reading results that arrive
+    // while the procedure still runs), within the same Cancel.
+    bool ExecuteProcedure(CRRecordset* pRecordset, CWnd* pParent, bool* pbCancelled,
+                          const std::function<void()>& after = {});
     // Wraps pSource (taken over) in a memory cursor. With progress every row is read on a worker
     // behind an own dialog; cancelled or failed reads give null. Without progress only the first
     // row is read, here. No columns: null.

@@ -84,6 +84,27 @@ TEST_F(ProcsMariaDB, ProcedureOutputsAndFunctionValue)
     }
 }
 
+// A procedure that goes on after its first result ("Allow to cancel SQL execution" on): the
+// driver hands that result over at once and waits for the rest as it is read. The wait stays
+// behind the wait dialog, whose Cancel ends it, and the connection takes the next call.
+TEST_F(ProcsMariaDB, CallGoingOnAfterItsFirstResultCanBeCancelled)
+{
+    Exec(L"CREATE PROCEDURE slow_tail(OUT x int) BEGIN SELECT 1; DO SLEEP(60); SET x = 1; END");
+    Exec(L"CREATE PROCEDURE quick(OUT y int) SET y = 7");
+    ql::WriteRegString(L"CancelExec", L"Yes");
+    ASSERT_TRUE(program.StartConnected(std::wstring(m_db.Connect())));
+    const ULONGLONG start = GetTickCount64();
+    ASSERT_TRUE(program.PickProcedure(L"slow_tail"));
+    EXPECT_TRUE(program.CancelWaitDialog()) << program.Describe();
+    EXPECT_TRUE(program.WaitUntilIdle());
+    EXPECT_LT(GetTickCount64() - start, 30000u);
+    ASSERT_TRUE(program.Settle());
+    EXPECT_EQ(program.TakeMessageBox(0), L"");
+    const auto rows = Results(program.CallProcedure(L"quick", {}));
+    EXPECT_EQ(L"7", ValueOf(rows, L"y"));
+    EXPECT_EQ(nullptr, program.FindMessageBox()) << program.Describe();
+}
+
 // A procedure and a function of one name, both listed: each row calls its own routine with its
 // own parameter, the procedure by CALL (its row goes into the table), the function by SELECT (its
 // value shows).
