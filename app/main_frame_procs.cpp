@@ -26,6 +26,20 @@ bool IsRemembered(const CProcParamsData& p)
     return p.IsInput() || p.m_bUnknownDirection;
 }
 
+// The number of inputs before params[nIndex] that have its name.
+int EarlierOfTheName(const CProcParamsArray& params, INT_PTR nIndex)
+{
+    int n = 0;
+    for (INT_PTR i = 0; i < nIndex; ++i)
+        if (params[i].IsInput() &&
+            wcscmp(params[i].m_info.szColumnName, params[nIndex].m_info.szColumnName) == 0)
+            ++n;
+    return n;
+}
+
+// Each input takes the value of the remembered one of its name; where several share a name (a
+// PostgreSQL function's parameters without names all have the empty one) the first takes the
+// first's, the second the second's.
 void TakeRememberedValues(CProcParamsArray& params)
 {
     for (INT_PTR i = 0; i < params.GetSize(); ++i)
@@ -33,10 +47,13 @@ void TakeRememberedValues(CProcParamsArray& params)
         CProcParamsData& p = params[i];
         if (!p.IsInput())
             continue;
+        int nSkip = EarlierOfTheName(params, i);
         for (INT_PTR j = 0; j < g_lastParams.GetSize(); ++j)
         {
             const CProcParamsData& r = g_lastParams[j];
             if (!IsRemembered(r) || wcscmp(r.m_info.szColumnName, p.m_info.szColumnName) != 0)
+                continue;
+            if (nSkip-- > 0)
                 continue;
             p.m_bNull = r.m_bNull;
             p.m_strValue = r.m_strValue;

@@ -88,9 +88,10 @@ protected:
 TEST_F(ProcsEndToEnd, FunctionRunsWithTypedInputsAndShowsItsValue)
 {
     const CString f = L"qlf_" + m_suffix;
+    // Two parameters without names: each keeps its own value for the next call.
     Exec(L"CREATE FUNCTION public." + f +
-         L"(a int, b text) RETURNS int LANGUAGE sql AS "
-         L"$$ SELECT a + length(b) $$");
+         L"(a int, text, int) RETURNS int LANGUAGE sql AS "
+         L"$$ SELECT a + length($2) + $3 $$");
     m_cleanup.push_back(L"DROP FUNCTION public." + f);
     StartConnected();
 
@@ -111,6 +112,7 @@ TEST_F(ProcsEndToEnd, FunctionRunsWithTypedInputsAndShowsItsValue)
     HWND plist = ql::CProgram::Item(params, IDC_PROC_PARAMS_LIST);
     ASSERT_TRUE(program.EditParamValue(plist, 0, L"5"));
     ASSERT_TRUE(program.EditParamValue(plist, 1, L"O'Brien\\x"));
+    ASSERT_TRUE(program.EditParamValue(plist, 2, L"2"));
     EXPECT_EQ(L"O'Brien\\x", program.ListItems(plist, 3)[1]);
     ql::CProgram::Click(params, IDOK);
 
@@ -120,7 +122,7 @@ TEST_F(ProcsEndToEnd, FunctionRunsWithTypedInputsAndShowsItsValue)
     ql::CProgram::Click(box, IDOK);
     HWND results = program.WaitForDialog(L"Results");
     ASSERT_NE(results, nullptr);
-    EXPECT_EQ(L"14", program.ListItems(ql::CProgram::Item(results, IDC_PROC_PARAMS_LIST), 3)[0]);
+    EXPECT_EQ(L"16", program.ListItems(ql::CProgram::Item(results, IDC_PROC_PARAMS_LIST), 3)[0]);
     ql::CProgram::Click(results, IDOK);
     ASSERT_TRUE(ql::WaitFor([&] { return !IsWindow(results); }));
 
@@ -136,9 +138,10 @@ TEST_F(ProcsEndToEnd, FunctionRunsWithTypedInputsAndShowsItsValue)
     params = program.WaitForDialog(L"Parameters");
     ASSERT_NE(params, nullptr);
     const auto again = program.ListItems(ql::CProgram::Item(params, IDC_PROC_PARAMS_LIST), 3);
-    ASSERT_EQ(2u, again.size());
+    ASSERT_EQ(3u, again.size());
     EXPECT_EQ(L"5", again[0]);
     EXPECT_EQ(L"O'Brien\\x", again[1]);
+    EXPECT_EQ(L"2", again[2]);
     ql::CProgram::Click(params, IDCANCEL);
 }
 
