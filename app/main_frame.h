@@ -143,8 +143,8 @@ public:
     // else reports the rows changed. With bShowPlan only the plan is shown. True when the
     // statement ran or the plan was shown.
     bool ExecuteSQL(LPCWSTR pszText, bool bShowPlan);
-    // "Executed OK." and the elapsed time when given.
-    void ShowExecuted(LPCWSTR pszElapsed);
+    // "Executed OK.", the elapsed time and a note for the user when given.
+    void ShowExecuted(LPCWSTR pszElapsed, LPCWSTR pszNote = nullptr);
 
     // ---- Objects and transactions (main_frame_objects.cpp) -------------------------------------
     void ShowDatabaseBar(bool bShow, bool bRefresh);

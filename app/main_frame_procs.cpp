@@ -202,7 +202,10 @@ void CMainFrame::CallStoredProcedure(const CStringPair& name, int nProcType)
             const CString strName = FormatObjectName(name, &m_dbHelper.GetCatalogDatabase(), true);
             if (!bShowPlan)
             {
-                ShowExecuted(FormatElapsedTime(recordset->GetExecutionTime()));
+                // What the program set right in the session after the call (a setting the
+                // routine changed that the driver reads values by).
+                ShowExecuted(FormatElapsedTime(recordset->GetExecutionTime()),
+                             db.TakeSessionNote());
                 bool bOutputs = false;
                 for (INT_PTR i = 0; i < params.GetSize(); ++i)
                     bOutputs = bOutputs || params[i].IsOutput();

@@ -143,11 +143,13 @@ bool CMainFrame::ExecuteSQL(LPCWSTR pszText, bool bShowPlan)
     return bResult;
 }
 
-void CMainFrame::ShowExecuted(LPCWSTR pszElapsed)
+void CMainFrame::ShowExecuted(LPCWSTR pszElapsed, LPCWSTR pszNote)
 {
     CString message = L"Executed OK.";
     if (pszElapsed != nullptr && *pszElapsed != 0)
         message += CString(L"\nElapsed time: ") + pszElapsed + L".";
+    if (pszNote != nullptr && *pszNote != 0)
+        message += CString(L"\n\n") + pszNote;
     AfxMessageBox(message, MB_ICONINFORMATION);
 }
 

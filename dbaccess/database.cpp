@@ -99,6 +99,33 @@ bool MayChangeDateStyle(LPCWSTR pszSQL)
            StartsWithKeyword(pszSQL, L"DISCARD");
 }
 
+// A call of a stored routine: CALL, or the call escape ("{ call ...}", "{ ? = call ...}"). What
+// the routine runs is not in the text, and a setting it changes outlasts it (PostgreSQL's SET,
+// MariaDB's SET but for sql_mode, which the server gives back at the routine's end).
+bool CallsRoutine(LPCWSTR pszSQL)
+{
+    if (!pszSQL)
+        return false;
+    if (StartsWithKeyword(pszSQL, L"CALL"))
+        return true;
+    auto skipBlanks = [&] {
+        while (iswspace(*pszSQL))
+            ++pszSQL;
+    };
+    skipBlanks();
+    if (*pszSQL++ != L'{')
+        return false;
+    skipBlanks();
+    if (*pszSQL == L'?')
+    {
+        ++pszSQL;
+        skipBlanks();
+        if (*pszSQL++ != L'=')
+            return false;
+    }
+    return StartsWithKeyword(pszSQL, L"call");
+}
+
 // A statement that may change the session's sql_mode: a SET, or any text naming the mode.
 bool MayChangeSessionMode(LPCWSTR pszSQL)
 {
@@ -771,22 +798,25 @@ void CRDatabase::FollowSessionChanges(LPCWSTR pszSQL, bool bAnyStatement, bool b
     m_strSessionNote.Empty();
     FollowTransaction(pszSQL, true, CString(), CString(), bResultOpen);
     // Only a statement without a result leaves the connection free to ask the server; a query
-    // naming the setting (SELECT set_config('DateStyle', ...)) counts where no result stays open.
+    // naming the setting (SELECT set_config('DateStyle', ...)) counts where no result stays open,
+    // and so does a routine's call, whose text names nothing it runs.
+    const bool bCall = bAnyStatement && CallsRoutine(pszSQL);
     if (m_nDBMSKind == DBMS_MYSQL &&
-        (bAnyStatement ? MayChangeSessionMode(pszSQL) : IsSetStatement(pszSQL)))
+        (bCall || (bAnyStatement ? MayChangeSessionMode(pszSQL) : IsSetStatement(pszSQL))))
         RefreshLiteralRules();
-    if (m_nDBMSKind == DBMS_MYSQL &&
-        (IsSetStatement(pszSQL) || (bAnyStatement && pszSQL &&
-                                    (ContainsNoCase(pszSQL, L"character_set") ||
-                                     ContainsNoCase(pszSQL, L"collation_connection")))))
+    if (m_nDBMSKind == DBMS_MYSQL && (bCall || IsSetStatement(pszSQL) ||
+                                      (bAnyStatement && pszSQL &&
+                                       (ContainsNoCase(pszSQL, L"character_set") ||
+                                        ContainsNoCase(pszSQL, L"collation_connection")))))
         KeepCharacterSets();
     if (m_nDBMSKind == DBMS_POSTGRESQL &&
-        (MayChangeDateStyle(pszSQL) ||
+        (bCall || MayChangeDateStyle(pszSQL) ||
          (bAnyStatement && pszSQL &&
           (ContainsNoCase(pszSQL, L"DateStyle") || ContainsNoCase(pszSQL, L"client_encoding") ||
            ContainsNoCase(pszSQL, L"extra_float_digits")))))
         KeepDriverSettings();
-    if (m_nDBMSKind == DBMS_POSTGRESQL && bAnyStatement && MayChangeConformingStrings(pszSQL))
+    if (m_nDBMSKind == DBMS_POSTGRESQL && bAnyStatement &&
+        (bCall || MayChangeConformingStrings(pszSQL)))
         RefreshConformingStrings();
 }
 

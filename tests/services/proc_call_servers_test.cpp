@@ -272,6 +272,49 @@ TEST_F(ProcCallServer, EveryOutputTypeComesBackAsTheServerSetIt)
     check(L"PostgreSQL function");
 }
 
+// A procedure that changes a setting the driver reads values by (PostgreSQL's DateStyle,
+// MariaDB's character set of results): the call followed as the program follows it, dates and
+// text read afterwards are what they were before, and the note says what was set back.
+TEST_F(ProcCallServer, ProcedureChangingTheSessionLeavesLaterReadsAsTheyWere)
+{
+    struct Case
+    {
+        CString connect, body, probe;
+    };
+    const Case cases[] = {
+        {QlTestDb::PostgresConnect(),
+         L"() LANGUAGE plpgsql AS $$ BEGIN SET datestyle = 'SQL, DMY'; END $$",
+         L"SELECT date '2024-03-05'"},
+        {QlTestDb::MariaDBConnect(), L"() SET character_set_results = latin1",
+         L"SELECT _utf8mb4 'd\u00e9j\u00e0 \u20ac'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(A(c.connect.Left(25)));
+        Connect(c.connect);
+        const CString p = Unique(L"qlp");
+        Exec(L"CREATE PROCEDURE " + p + c.body);
+        m_cleanup.push_back(L"DROP PROCEDURE " + p);
+        const CString before = Scalar(c.probe);
+        auto e = Catch([&] {
+            ReadProcedureParams(m_helper, {L"", p}, m_params, m_bReturn);
+            CRDatabase& db = m_helper.GetDatabase();
+            m_sql = BuildProcedureCall(m_helper, {L"", p}, m_params, m_bReturn);
+            db.FollowStatementStart(m_sql);
+            CRRecordset rs(&db);
+            rs.Prepare(m_sql, RS_FORWARD_ONLY, RS_READONLY);
+            ASSERT_TRUE(rs.Execute());
+            FinishProcedureCall(rs);
+            db.AfterStatement(m_sql, true);
+        });
+        ASSERT_FALSE(e) << A(e->m_strError) << " " << A(m_sql);
+        EXPECT_FALSE(m_helper.GetDatabase().TakeSessionNote().IsEmpty());
+        EXPECT_EQ(A(before), A(Scalar(c.probe))) << A(m_sql);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(ProcCallServer, MariaDBCallLeavesTheConnectionFreeOnceFinished)
 {
     Connect(QlTestDb::MariaDBConnect());
