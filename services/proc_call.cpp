@@ -193,6 +193,19 @@ bool ParseInteger(const CString& text, long long lo, long long hi, long long& va
     return errno == 0 && end && *end == 0 && value >= lo && value <= hi;
 }
 
+// The whole text as one integer within [0, hi]: a value of an unsigned column past the signed
+// range of its width (MariaDB reports INT UNSIGNED as an integer like INT).
+bool ParseUnsigned(const CString& text, unsigned long long hi)
+{
+    const CString t = Trimmed(text);
+    if (t.IsEmpty() || t[0] == L'-')
+        return false;
+    wchar_t* end = nullptr;
+    errno = 0;
+    const unsigned long long value = wcstoull(t, &end, 10);
+    return errno == 0 && end && *end == 0 && value <= hi;
+}
+
 // The whole text as one number.
 bool ParseNumber(const CString& text, double& value)
 {
@@ -301,16 +314,32 @@ bool BindOne(CRRecordset& rs, const CProcParamsData& p, UINT nIO, bool bUtf8Outp
 
     long long i64 = 0;
     double d = 0;
+    // An integer past the signed range of its width but within the unsigned one goes as its
+    // text, for the driver to convert and the server to judge.
+    auto unsignedText = [&](unsigned long long hi) {
+        if (!ParseUnsigned(v, hi))
+            return false;
+        addText(32);
+        return true;
+    };
     switch (type)
     {
     case SQL_INTEGER:
         if (!bNull && !ParseInteger(v, INT_MIN, INT_MAX, i64))
+        {
+            if (unsignedText(UINT_MAX))
+                return true;
             break;
+        }
         rs.AddLongParameter(n, nIO, type, size, digits, static_cast<long>(i64), bNull);
         return true;
     case SQL_SMALLINT:
         if (!bNull && !ParseInteger(v, SHRT_MIN, SHRT_MAX, i64))
+        {
+            if (unsignedText(USHRT_MAX))
+                return true;
             break;
+        }
         rs.AddShortParameter(n, nIO, type, size, digits, static_cast<short>(i64), bNull);
         return true;
     case SQL_TINYINT:
@@ -320,7 +349,7 @@ bool BindOne(CRRecordset& rs, const CProcParamsData& p, UINT nIO, bool bUtf8Outp
         rs.AddShortParameter(n, nIO, type, size, digits, static_cast<short>(i64), bNull);
         return true;
     case SQL_BIGINT:
-        if (!bNull && !ParseInteger(v, LLONG_MIN, LLONG_MAX, i64))
+        if (!bNull && !ParseInteger(v, LLONG_MIN, LLONG_MAX, i64) && !ParseUnsigned(v, ULLONG_MAX))
             break;
         addText(32);
         return true;

@@ -272,6 +272,35 @@ TEST_F(ProcCallServer, EveryOutputTypeComesBackAsTheServerSetIt)
     check(L"PostgreSQL function");
 }
 
+// Values of MariaDB's own types go as typed and come back as the server set them: unsigned
+// integers past the signed range of their width, the microseconds of a DATETIME(6), a BIT.
+TEST_F(ProcCallServer, MariaDBValuesOfItsOwnTypesGoAsTyped)
+{
+    Connect(QlTestDb::MariaDBConnect());
+    const CString p = Unique(L"qlp");
+    Exec(L"CREATE PROCEDURE " + p +
+         L"(INOUT m BIGINT UNSIGNED, IN d DATETIME(6), INOUT g DATETIME(6), OUT r VARCHAR(40), "
+         L"IN b BIT(1), OUT c VARCHAR(40), INOUT i INT UNSIGNED, INOUT s SMALLINT UNSIGNED) "
+         L"BEGIN SET r = CAST(d AS CHAR); SET c = CAST(b + 0 AS CHAR); END");
+    m_cleanup.push_back(L"DROP PROCEDURE " + p);
+    std::vector<std::pair<CString, CString>> values = {{L"m", L"18446744073709551615"},
+                                                       {L"d", L"2024-03-05 07:08:09.123456"},
+                                                       {L"g", L"2024-03-05 07:08:09.654321"},
+                                                       {L"b", L"1"},
+                                                       {L"i", L"4294967295"},
+                                                       {L"s", L"65535"}};
+    EXPECT_EQ("", A(Run({L"", p}, values))) << Listing() << A(m_sql);
+    EXPECT_EQ("18446744073709551615", Value(L"m"));
+    EXPECT_EQ("2024-03-05 07:08:09.123456", Value(L"r"));
+    EXPECT_EQ("2024/03/05 07:08:09.654321", Value(L"g"));
+    EXPECT_EQ("1", Value(L"c"));
+    EXPECT_EQ("4294967295", Value(L"i"));
+    EXPECT_EQ("65535", Value(L"s"));
+    // Past the unsigned range too: refused before anything is sent.
+    values[4].second = L"4294967296";
+    EXPECT_EQ("Invalid data", A(Run({L"", p}, values)));
+}
+
 // A procedure that changes a setting the driver reads values by (PostgreSQL's DateStyle,
 // MariaDB's character set of results): the call followed as the program follows it, dates and
 // text read afterwards are what they were before, and the note says what was set back.

@@ -162,7 +162,10 @@ TEST(ProcCallBinding, ConversionTableRefusesBadInput)
     EXPECT_EQ("Invalid data", BindError(SQL_INTEGER, L"12abc"));
     EXPECT_EQ("Invalid data", BindError(SQL_INTEGER, L""));
     EXPECT_EQ("Invalid data", BindError(SQL_INTEGER, L"4294967296"));
-    EXPECT_EQ("Invalid data", BindError(SQL_SMALLINT, L"40000"));
+    // Past the signed range, within the unsigned one (MariaDB's SMALLINT UNSIGNED).
+    EXPECT_EQ("", BindError(SQL_SMALLINT, L"40000"));
+    EXPECT_EQ("Invalid data", BindError(SQL_SMALLINT, L"70000"));
+    EXPECT_EQ("Invalid data", BindError(SQL_SMALLINT, L"-40000"));
     EXPECT_EQ("", BindError(SQL_TINYINT, L"200"));
     EXPECT_EQ("", BindError(SQL_TINYINT, L"-128"));
     EXPECT_EQ("Invalid data", BindError(SQL_TINYINT, L"256"));
@@ -172,7 +175,8 @@ TEST(ProcCallBinding, ConversionTableRefusesBadInput)
     EXPECT_EQ("", BindError(SQL_NUMERIC, L"123456789012345678901234567890.5"));
     EXPECT_EQ("Invalid data", BindError(SQL_BIT, L"yes"));
     EXPECT_EQ("", BindError(SQL_BIGINT, L"-9223372036854775808"));
-    EXPECT_EQ("Invalid data", BindError(SQL_BIGINT, L"9223372036854775808"));
+    EXPECT_EQ("", BindError(SQL_BIGINT, L"9223372036854775808"));
+    EXPECT_EQ("Invalid data", BindError(SQL_BIGINT, L"18446744073709551616"));
     EXPECT_EQ("Not even length of data", BindError(SQL_VARBINARY, L"ABC"));
     EXPECT_EQ("Invalid data", BindError(SQL_VARBINARY, L"0G"));
     EXPECT_EQ("", BindError(SQL_VARBINARY, L"00fF"));
