@@ -459,6 +459,9 @@ CRProcedureColumns::CRProcedureColumns(CRDatabase* pDatabase, LPCWSTR pszSchema,
     CheckConstruction(BindLong(11, &m_info.nNumPrecRadix));
     CheckConstruction(BindLong(12, &m_info.nNullable));
     CheckConstruction(BindText(13, m_info.szRemarks));
+    SQLSMALLINT nColumns = 0;
+    if (SQL_SUCCEEDED(SQLNumResultCols(m_hStmt, &nColumns)) && nColumns >= 18)
+        CheckConstruction(BindLong(18, &m_info.nOrdinalPosition));
 }
 
 bool CRProcedureColumns::Fetch(CProcedureColumnInfo* pInfo)

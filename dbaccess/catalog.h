@@ -273,6 +273,9 @@ public:
         SQLINTEGER nNumPrecRadix;
         SQLINTEGER nNullable;
         wchar_t szRemarks[QL_CATALOG_TEXT];
+        // ORDINAL_POSITION: 0 for a return value or result column, 1 up for parameters; 0 where
+        // the driver (ODBC 2) gives no such column.
+        SQLINTEGER nOrdinalPosition;
     };
 
     CRProcedureColumns(CRDatabase* pDatabase, LPCWSTR pszSchema, LPCWSTR pszProcedure,

@@ -110,7 +110,8 @@ bool IsReturnValueInResult(int nDBMSKind, const CProcParamsArray& params, bool b
 }
 
 CString BuildProcedureCallText(int nDBMSKind, LPCWSTR pszFormattedName, CProcParamsArray& params,
-                               bool bHasReturnValue, ProcCallForm form)
+                               bool bHasReturnValue, ProcCallForm form,
+                               const std::vector<CString>& argTypes)
 {
     (void)nDBMSKind;
     CString sql;
@@ -125,6 +126,7 @@ CString BuildProcedureCallText(int nDBMSKind, LPCWSTR pszFormattedName, CProcPar
     sql += pszFormattedName;
     sql += L"(";
     UINT nMarker = 0;
+    size_t nArg = 0;
     bool bFirstArg = true;
     for (INT_PTR i = 0; i < params.GetSize(); ++i)
     {
@@ -145,6 +147,12 @@ CString BuildProcedureCallText(int nDBMSKind, LPCWSTR pszFormattedName, CProcPar
         if (!bFirstArg)
             sql += L",";
         bFirstArg = false;
+        // An output alone stays a bare marker: the driver takes it out of a function's call.
+        const CString strCast =
+            nArg < argTypes.size() && t != SQL_PARAM_OUTPUT ? argTypes[nArg] : CString();
+        ++nArg;
+        if (!strCast.IsEmpty())
+            sql += L"CAST(";
         if (t == SQL_PARAM_INPUT_OUTPUT || t == SQL_PARAM_OUTPUT || !p.m_bNull)
         {
             sql += L"?";
@@ -153,6 +161,8 @@ CString BuildProcedureCallText(int nDBMSKind, LPCWSTR pszFormattedName, CProcPar
         }
         else
             sql += L"NULL";
+        if (!strCast.IsEmpty())
+            sql += L" AS " + strCast + L")";
     }
     sql += L")";
     if (form == PROC_CALL_ESCAPE)
@@ -531,6 +541,35 @@ void FinishProcedureCall(CRRecordset& rs)
     {}
 }
 
+std::vector<CString> ReadPostgreSQLOverloadArgTypes(CRDatabase* pDatabase, const CStringPair& name)
+{
+    std::vector<CString> types;
+    CRRecordset rs(pDatabase);
+    const bool bSchema = !name.m_strFirst.IsEmpty();
+    CString sql =
+        L"SELECT pg_catalog.format_type(a.t, NULL) FROM (SELECT coalesce(p.proallargtypes, "
+        L"p.proargtypes::pg_catalog.oid[]) AS types, count(*) OVER () AS n FROM "
+        L"pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace ns ON ns.oid = p.pronamespace "
+        L"WHERE p.proname = ? AND ";
+    sql += bSchema ? L"ns.nspname = ?" : L"pg_catalog.pg_function_is_visible(p.oid)";
+    sql += L" ORDER BY p.oid LIMIT 1) f, unnest(f.types) WITH ORDINALITY AS a(t, i) "
+           L"WHERE f.n > 1 ORDER BY a.i";
+    if (!rs.Prepare(sql, RS_FORWARD_ONLY, RS_READONLY))
+        return types;
+    rs.AddTextParameter(1, SQL_PARAM_INPUT, SQL_WVARCHAR, 256, 0, name.m_strSecond, 0);
+    if (bSchema)
+        rs.AddTextParameter(2, SQL_PARAM_INPUT, SQL_WVARCHAR, 256, 0, name.m_strFirst, 0);
+    if (!rs.Execute())
+        return types;
+    for (; !rs.IsEOF(); rs.MoveNext())
+    {
+        CString type;
+        rs.GetFieldText(1, type);
+        types.push_back(type);
+    }
+    return types;
+}
+
 bool IsPostgreSQLProcedure(CRDatabase* pDatabase, const CStringPair& name)
 {
     CRRecordset rs(pDatabase);
@@ -538,6 +577,8 @@ bool IsPostgreSQLProcedure(CRDatabase* pDatabase, const CStringPair& name)
     CString sql = L"SELECT p.prokind FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n "
                   L"ON n.oid = p.pronamespace WHERE p.proname = ? AND ";
     sql += bSchema ? L"n.nspname = ?" : L"pg_catalog.pg_function_is_visible(p.oid)";
+    // Of overloads, the first made is the one called (see ReadProcedureParams).
+    sql += L" ORDER BY p.oid LIMIT 1";
     if (!rs.Prepare(sql, RS_FORWARD_ONLY, RS_READONLY))
         return false;
     rs.AddTextParameter(1, SQL_PARAM_INPUT, SQL_WVARCHAR, 256, 0, name.m_strSecond, 0);
@@ -545,13 +586,8 @@ bool IsPostgreSQLProcedure(CRDatabase* pDatabase, const CStringPair& name)
         rs.AddTextParameter(2, SQL_PARAM_INPUT, SQL_WVARCHAR, 256, 0, name.m_strFirst, 0);
     if (!rs.Execute())
         return false;
-    for (; !rs.IsEOF(); rs.MoveNext())
-    {
-        CString kind;
-        if (rs.GetFieldText(1, kind) && kind == L"p")
-            return true;
-    }
-    return false;
+    CString kind;
+    return !rs.IsEOF() && rs.GetFieldText(1, kind) && kind == L"p";
 }
 
 namespace {
@@ -586,6 +622,33 @@ std::vector<CString> ReadMySQLParamNames(CRDatabase& db, const CStringPair& name
     return names;
 }
 
+// psqlODBC lists the records of a PostgreSQL routine's overloads in the order they were made,
+// each one's return value first, then its parameters numbered from 1 (then its result columns).
+// Tells where the second overload's records begin.
+class PostgresOverloads
+{
+public:
+    bool StartsAnother(const CRProcedureColumns::CProcedureColumnInfo& info)
+    {
+        if (info.nColumnType == SQL_RESULT_COL)
+            return false;
+        const bool bReturn = info.nColumnType == SQL_RETURN_VALUE;
+        // Without ordinal positions (an ODBC 2 driver) a parameter tells nothing.
+        const bool bRenumbered =
+            !bReturn && info.nOrdinalPosition > 0 && info.nOrdinalPosition <= m_nLastPosition;
+        if (m_bAny && (bReturn || bRenumbered))
+            return true;
+        m_bAny = true;
+        if (!bReturn)
+            m_nLastPosition = info.nOrdinalPosition;
+        return false;
+    }
+
+private:
+    bool m_bAny = false;
+    SQLINTEGER m_nLastPosition = 0;
+};
+
 } // namespace
 
 void ReadProcedureParams(CRDatabaseHelper& helper, const CStringPair& name,
@@ -606,8 +669,13 @@ void ReadProcedureParams(CRDatabaseHelper& helper, const CStringPair& name,
                                name.m_strFirst.IsEmpty() ? nullptr : (LPCWSTR)name.m_strFirst,
                                name.m_strSecond, nullptr);
     CRProcedureColumns::CProcedureColumnInfo info;
+    PostgresOverloads overloads;
     while (columns.Fetch(&info))
     {
+        // PostgreSQL keeps overloads of one name: psqlODBC lists the parameters of them all, one
+        // after another. The first one's alone are called (see IsPostgreSQLProcedure).
+        if (nKind == DBMS_POSTGRESQL && overloads.StartsAnother(info))
+            break;
         if (bOwnOnly)
         {
             if (info.nColumnType == SQL_RETURN_VALUE)
@@ -637,7 +705,10 @@ CString BuildProcedureCall(CRDatabaseHelper& helper, const CStringPair& name,
     const int nKind = helper.GetDBMSKind();
     const bool bProcedure =
         nKind == DBMS_POSTGRESQL && IsPostgreSQLProcedure(&helper.GetDatabase(), name);
+    const std::vector<CString> argTypes =
+        nKind == DBMS_POSTGRESQL ? ReadPostgreSQLOverloadArgTypes(&helper.GetDatabase(), name)
+                                 : std::vector<CString>();
     return BuildProcedureCallText(nKind, FormatObjectName(name, &helper.GetCatalogDatabase(), true),
                                   params, bHasReturnValue,
-                                  ChooseProcCallForm(nKind, bHasReturnValue, bProcedure));
+                                  ChooseProcCallForm(nKind, bHasReturnValue, bProcedure), argTypes);
 }

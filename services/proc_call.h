@@ -6,6 +6,8 @@
 #include "dbaccess/catalog.h"
 #include "dbaccess/sql_names.h"
 
+#include <vector>
+
 class CRRecordset;
 
 // One parameter with its value.
@@ -73,8 +75,12 @@ enum ProcCallForm
 // value that is not NULL is a marker (the binder converts it), so no typed text ever becomes
 // SQL. A return value is a marker only in the escape form with bHasReturnValue; MySQL and
 // PostgreSQL hand a function's value back as column 1 of the call's result instead.
+// argTypes: where not empty, the SQL type of each parameter (column types 0, 1, 2 and 4, in
+// order), which an input's marker or NULL is cast to: of PostgreSQL routines that share a name,
+// the server finds the one meant by the arguments' types, and psqlODBC leaves a marker's to it.
 CString BuildProcedureCallText(int nDBMSKind, LPCWSTR pszFormattedName, CProcParamsArray& params,
-                               bool bHasReturnValue, ProcCallForm form);
+                               bool bHasReturnValue, ProcCallForm form,
+                               const std::vector<CString>& argTypes = {});
 ProcCallForm ChooseProcCallForm(int nDBMSKind, bool bHasReturnValue, bool bPostgreSQLProcedure);
 // Whether a function's value comes back as column 1 of the result rather than in a marker.
 bool IsReturnValueInResult(int nDBMSKind, const CProcParamsArray& params, bool bHasReturnValue);
@@ -95,16 +101,21 @@ CString DescribeCutOutputs(const CProcParamsArray& params);
 // "Commands out of sync", even one made only to quote a name. Call it once the outputs are read.
 void FinishProcedureCall(CRRecordset& rs);
 
+// PostgreSQL: where several routines share the name, the types of the first made one's
+// arguments (every mode, in order) as the server writes them; empty where the name is one
+// routine's. Database errors pass.
+std::vector<CString> ReadPostgreSQLOverloadArgTypes(CRDatabase* pDatabase, const CStringPair& name);
 // PostgreSQL: whether the routine is a procedure (pg_proc.prokind 'p'), which takes CALL; an
-// empty schema is the search path's. Database errors pass.
+// empty schema is the search path's. Of overloads, the first made. Database errors pass.
 bool IsPostgreSQLProcedure(CRDatabase* pDatabase, const CStringPair& name);
 
 class CRDatabaseHelper;
 // The parameters of the procedure from the catalog connection, in catalog order (a return value
 // first where AddProcedureParam puts it). nProcType: the list's CDBStoredProcInfo type. On
 // MariaDB, where a procedure and a function may share a name, a known type keeps that routine's
-// parameters alone (a procedure has no return value, and is called, not selected). Database
-// errors pass.
+// parameters alone (a procedure has no return value, and is called, not selected). On
+// PostgreSQL, where several routines of one schema may share a name, the parameters of the first
+// made (the one whose text is shown). Database errors pass.
 void ReadProcedureParams(CRDatabaseHelper& helper, const CStringPair& name,
                          CProcParamsArray& params, bool& bHasReturnValue, int nProcType = 0);
 // The call statement for the connection: the form by product (for PostgreSQL by what the

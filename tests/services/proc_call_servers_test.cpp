@@ -140,6 +140,33 @@ TEST_F(ProcCallServer, PostgreSQLFunctionsAndProcedures)
     EXPECT_EQ("4", Value(L"b")) << Listing() << A(m_sql);
     EXPECT_EQ("r1", Value(L"c"));
 
+    // Overloads of one name: the first made is called, with its parameters alone (its siblings'
+    // made a call of every parameter of them all, which matched none); by CALL only where that
+    // one is a procedure.
+    const CString o = Unique(L"qlo"), o2 = Unique(L"qlo2");
+    Exec(L"CREATE FUNCTION " + o + L"(a int) RETURNS int LANGUAGE sql AS $$ SELECT a * 10 $$");
+    m_cleanup.push_back(L"DROP FUNCTION " + o + L"(int)");
+    Exec(L"CREATE FUNCTION " + o +
+         L"(a text, b text) RETURNS text LANGUAGE sql AS $$ SELECT a || b $$");
+    m_cleanup.push_back(L"DROP FUNCTION " + o + L"(text, text)");
+    Exec(L"CREATE PROCEDURE " + o + L"(INOUT c date) LANGUAGE plpgsql AS $$ BEGIN END $$");
+    m_cleanup.push_back(L"DROP PROCEDURE " + o + L"(date)");
+    EXPECT_EQ("", A(Run({L"public", o}, {{L"a", L"4"}}))) << Listing() << A(m_sql);
+    EXPECT_EQ(":5:4 a:1:4 ", Listing());
+    EXPECT_EQ("40", Value(L"")) << A(m_sql);
+    Exec(L"CREATE PROCEDURE " + o2 +
+         L"(INOUT a int) LANGUAGE plpgsql AS $$ BEGIN a := a + 1; END $$");
+    m_cleanup.push_back(L"DROP PROCEDURE " + o2 + L"(int)");
+    Exec(L"CREATE FUNCTION " + o2 +
+         L"(b int, c int) RETURNS SETOF int LANGUAGE sql AS $$ SELECT b $$");
+    m_cleanup.push_back(L"DROP FUNCTION " + o2 + L"(int, int)");
+    Exec(L"CREATE FUNCTION " + o2 + L"(d text) RETURNS void LANGUAGE sql AS $$ SELECT $$");
+    m_cleanup.push_back(L"DROP FUNCTION " + o2 + L"(text)");
+    EXPECT_EQ("", A(Run({L"public", o2}, {{L"a", L"4"}}))) << Listing() << A(m_sql);
+    EXPECT_EQ("a:2:4 ", Listing());
+    EXPECT_EQ("CALL", A(m_sql.Left(4)));
+    EXPECT_EQ("5", Value(L"a"));
+
     // An injection typed into an integer never reaches the server; text arrives unchanged.
     EXPECT_EQ("Invalid data", A(Run({L"public", f}, {{L"a", L"1, 'x'); drop table " + t + L"; --"},
                                                      {L"b", L"y"}})));
