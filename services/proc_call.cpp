@@ -2,6 +2,7 @@
 #include "services/proc_call.h"
 
 #include "dbaccess/recordset.h"
+#include "dbaccess/server_texts.h"
 #include "dbaccess/size_bound.h"
 #include "dbaccess/sql_text.h"
 #include "services/database_helper.h"
@@ -483,6 +484,7 @@ void ReadOutputResult(CRRecordset& rs, CProcParamsArray& params)
 
 void ReadProcedureOutputs(CRRecordset& rs, CProcParamsArray& params, bool bReturnInResult)
 {
+    const bool bPostgres = rs.GetDatabase() && rs.GetDatabase()->GetDBMSKind() == DBMS_POSTGRESQL;
     bool bOutputResult = false;
     if (rs.GetDatabase() && rs.GetDatabase()->GetDBMSKind() == DBMS_MYSQL)
         for (INT_PTR i = 0; i < params.GetSize(); ++i)
@@ -508,6 +510,11 @@ void ReadProcedureOutputs(CRRecordset& rs, CProcParamsArray& params, bool bRetur
         if (p.m_bNull)
             continue;
         rs.GetValueText(p.m_nParamNumber, p.m_strValue);
+        // psqlODBC hands a boolean over as 1 or 0, where the server and psql write t and f.
+        if (bPostgres && IsPostgresBoolType(p.m_info.szTypeName))
+            if (const char* text = PostgresBoolText(p.m_strValue.GetString(),
+                                                    static_cast<size_t>(p.m_strValue.GetLength())))
+                p.m_strValue = text;
         // The driver gives the whole value's length even where the buffer held less of it.
         SQLLEN nKept = 0, nFull = 0;
         bool bBytes = true;

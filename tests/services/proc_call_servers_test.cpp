@@ -119,8 +119,8 @@ TEST_F(ProcCallServer, PostgreSQLFunctionsAndProcedures)
          t + L" VALUES (b); RETURN a + length(b); END $$");
     m_cleanup.push_back(L"DROP FUNCTION " + f);
     Exec(L"CREATE FUNCTION " + f2 +
-         L"(a int, OUT b int, OUT c text) LANGUAGE sql AS "
-         L"$$ SELECT a * 2, 'x'::text $$");
+         L"(a int, OUT b int, OUT c text, OUT d boolean, OUT e boolean) LANGUAGE sql AS "
+         L"$$ SELECT a * 2, 'x'::text, a > 0, a < 0 $$");
     m_cleanup.push_back(L"DROP FUNCTION " + f2);
     Exec(L"CREATE PROCEDURE " + p +
          L"(IN a int, INOUT b int, INOUT c text) LANGUAGE plpgsql AS "
@@ -134,6 +134,9 @@ TEST_F(ProcCallServer, PostgreSQLFunctionsAndProcedures)
     EXPECT_EQ("", A(Run({L"public", f2}, {{L"a", L"5"}}))) << Listing();
     EXPECT_EQ("10", Value(L"b")) << Listing() << A(m_sql);
     EXPECT_EQ("x", Value(L"c"));
+    // Booleans as the server writes them (psqlODBC hands them over as 1 and 0).
+    EXPECT_EQ("t", Value(L"d"));
+    EXPECT_EQ("f", Value(L"e"));
 
     EXPECT_EQ("", A(Run({L"public", p}, {{L"a", L"1"}, {L"b", L"3"}, {L"c", L""}}))) << Listing();
     EXPECT_EQ("CALL", A(m_sql.Left(4)));
