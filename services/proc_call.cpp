@@ -112,7 +112,7 @@ bool IsReturnValueInResult(int nDBMSKind, const CProcParamsArray& params, bool b
 
 CString BuildProcedureCallText(int nDBMSKind, LPCWSTR pszFormattedName, CProcParamsArray& params,
                                bool bHasReturnValue, ProcCallForm form,
-                               const std::vector<CString>& argTypes)
+                               const std::vector<CCallArgForm>& argForms)
 {
     (void)nDBMSKind;
     CString sql;
@@ -149,9 +149,12 @@ CString BuildProcedureCallText(int nDBMSKind, LPCWSTR pszFormattedName, CProcPar
             sql += L",";
         bFirstArg = false;
         // An output alone stays a bare marker: the driver takes it out of a function's call.
-        const CString strCast =
-            nArg < argTypes.size() && t != SQL_PARAM_OUTPUT ? argTypes[nArg] : CString();
+        const CCallArgForm argForm =
+            nArg < argForms.size() && t != SQL_PARAM_OUTPUT ? argForms[nArg] : CCallArgForm();
+        const CString& strCast = argForm.strCast;
         ++nArg;
+        if (argForm.bVariadic)
+            sql += L"VARIADIC ";
         if (!strCast.IsEmpty())
             sql += L"CAST(";
         if (t == SQL_PARAM_INPUT_OUTPUT || t == SQL_PARAM_OUTPUT || !p.m_bNull)
@@ -548,33 +551,45 @@ void FinishProcedureCall(CRRecordset& rs)
     {}
 }
 
-std::vector<CString> ReadPostgreSQLOverloadArgTypes(CRDatabase* pDatabase, const CStringPair& name)
+std::vector<CCallArgForm> ReadPostgreSQLArgForms(CRDatabase* pDatabase, const CStringPair& name)
 {
-    std::vector<CString> types;
+    std::vector<CCallArgForm> forms;
     CRRecordset rs(pDatabase);
     const bool bSchema = !name.m_strFirst.IsEmpty();
     CString sql =
-        L"SELECT pg_catalog.format_type(a.t, NULL) FROM (SELECT coalesce(p.proallargtypes, "
-        L"p.proargtypes::pg_catalog.oid[]) AS types, count(*) OVER () AS n FROM "
+        L"SELECT pg_catalog.format_type(a.t, NULL), coalesce(f.modes[a.i::int], 'i'), "
+        L"CASE WHEN f.n > 1 THEN 'o' ELSE '' END FROM "
+        L"(SELECT coalesce(p.proallargtypes, p.proargtypes::pg_catalog.oid[]) AS types, "
+        L"p.proargmodes::pg_catalog.text[] AS modes, count(*) OVER () AS n FROM "
         L"pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace ns ON ns.oid = p.pronamespace "
         L"WHERE p.proname = ? AND ";
     sql += bSchema ? L"ns.nspname = ?" : L"pg_catalog.pg_function_is_visible(p.oid)";
     sql += L" ORDER BY p.oid LIMIT 1) f, unnest(f.types) WITH ORDINALITY AS a(t, i) "
-           L"WHERE f.n > 1 ORDER BY a.i";
+           L"ORDER BY a.i";
     if (!rs.Prepare(sql, RS_FORWARD_ONLY, RS_READONLY))
-        return types;
+        return forms;
     rs.AddTextParameter(1, SQL_PARAM_INPUT, SQL_WVARCHAR, 256, 0, name.m_strSecond, 0);
     if (bSchema)
         rs.AddTextParameter(2, SQL_PARAM_INPUT, SQL_WVARCHAR, 256, 0, name.m_strFirst, 0);
     if (!rs.Execute())
-        return types;
+        return forms;
+    bool bAny = false;
     for (; !rs.IsEOF(); rs.MoveNext())
     {
-        CString type;
+        CString type, mode, overloaded;
         rs.GetFieldText(1, type);
-        types.push_back(type);
+        rs.GetFieldText(2, mode);
+        rs.GetFieldText(3, overloaded);
+        CCallArgForm form;
+        form.bVariadic = mode == L"v";
+        if (form.bVariadic || overloaded == L"o")
+            form.strCast = type;
+        bAny = bAny || form.bVariadic || !form.strCast.IsEmpty();
+        forms.push_back(form);
     }
-    return types;
+    if (!bAny)
+        forms.clear();
+    return forms;
 }
 
 bool IsPostgreSQLProcedure(CRDatabase* pDatabase, const CStringPair& name)
@@ -712,10 +727,10 @@ CString BuildProcedureCall(CRDatabaseHelper& helper, const CStringPair& name,
     const int nKind = helper.GetDBMSKind();
     const bool bProcedure =
         nKind == DBMS_POSTGRESQL && IsPostgreSQLProcedure(&helper.GetDatabase(), name);
-    const std::vector<CString> argTypes =
-        nKind == DBMS_POSTGRESQL ? ReadPostgreSQLOverloadArgTypes(&helper.GetDatabase(), name)
-                                 : std::vector<CString>();
+    const std::vector<CCallArgForm> argForms =
+        nKind == DBMS_POSTGRESQL ? ReadPostgreSQLArgForms(&helper.GetDatabase(), name)
+                                 : std::vector<CCallArgForm>();
     return BuildProcedureCallText(nKind, FormatObjectName(name, &helper.GetCatalogDatabase(), true),
                                   params, bHasReturnValue,
-                                  ChooseProcCallForm(nKind, bHasReturnValue, bProcedure), argTypes);
+                                  ChooseProcCallForm(nKind, bHasReturnValue, bProcedure), argForms);
 }

@@ -75,12 +75,20 @@ enum ProcCallForm
 // value that is not NULL is a marker (the binder converts it), so no typed text ever becomes
 // SQL. A return value is a marker only in the escape form with bHasReturnValue; MySQL and
 // PostgreSQL hand a function's value back as column 1 of the call's result instead.
-// argTypes: where not empty, the SQL type of each parameter (column types 0, 1, 2 and 4, in
-// order), which an input's marker or NULL is cast to: of PostgreSQL routines that share a name,
-// the server finds the one meant by the arguments' types, and psqlODBC leaves a marker's to it.
+// How a PostgreSQL argument is written around its marker (or NULL).
+struct CCallArgForm
+{
+    // The SQL type an input is cast to, or empty: of routines that share a name, the server finds
+    // the one meant by the arguments' types, and psqlODBC leaves a marker's to it.
+    CString strCast;
+    // The VARIADIC parameter: its value, an array, is passed as the whole list of arguments.
+    bool bVariadic = false;
+};
+// argForms: where not empty, the form of each parameter (column types 0, 1, 2 and 4, in order);
+// an output alone stays a bare marker.
 CString BuildProcedureCallText(int nDBMSKind, LPCWSTR pszFormattedName, CProcParamsArray& params,
                                bool bHasReturnValue, ProcCallForm form,
-                               const std::vector<CString>& argTypes = {});
+                               const std::vector<CCallArgForm>& argForms = {});
 ProcCallForm ChooseProcCallForm(int nDBMSKind, bool bHasReturnValue, bool bPostgreSQLProcedure);
 // Whether a function's value comes back as column 1 of the result rather than in a marker.
 bool IsReturnValueInResult(int nDBMSKind, const CProcParamsArray& params, bool bHasReturnValue);
@@ -101,10 +109,10 @@ CString DescribeCutOutputs(const CProcParamsArray& params);
 // "Commands out of sync", even one made only to quote a name. Call it once the outputs are read.
 void FinishProcedureCall(CRRecordset& rs);
 
-// PostgreSQL: where several routines share the name, the types of the first made one's
-// arguments (every mode, in order) as the server writes them; empty where the name is one
-// routine's. Database errors pass.
-std::vector<CString> ReadPostgreSQLOverloadArgTypes(CRDatabase* pDatabase, const CStringPair& name);
+// PostgreSQL: the forms of the arguments of the routine (of overloads, the first made; every
+// mode, in order): each cast to its type as the server writes it where several routines share
+// the name, a VARIADIC one cast to its array type always. Database errors pass.
+std::vector<CCallArgForm> ReadPostgreSQLArgForms(CRDatabase* pDatabase, const CStringPair& name);
 // PostgreSQL: whether the routine is a procedure (pg_proc.prokind 'p'), which takes CALL; an
 // empty schema is the search path's. Of overloads, the first made. Database errors pass.
 bool IsPostgreSQLProcedure(CRDatabase* pDatabase, const CStringPair& name);

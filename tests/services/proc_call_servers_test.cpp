@@ -170,6 +170,15 @@ TEST_F(ProcCallServer, PostgreSQLFunctionsAndProcedures)
     EXPECT_EQ("CALL", A(m_sql.Left(4)));
     EXPECT_EQ("5", Value(L"a"));
 
+    // A VARIADIC parameter takes its array whole, as psql's f(VARIADIC '{...}').
+    const CString v = Unique(L"qlv");
+    Exec(L"CREATE FUNCTION " + v +
+         L"(a text, VARIADIC b int[]) RETURNS text LANGUAGE sql AS "
+         L"$$ SELECT a || array_length(b, 1) || ':' || b[1] $$");
+    m_cleanup.push_back(L"DROP FUNCTION " + v);
+    EXPECT_EQ("", A(Run({L"public", v}, {{L"a", L"n"}, {L"b", L"{7,8,9}"}}))) << A(m_sql);
+    EXPECT_EQ("n3:7", Value(L"")) << A(m_sql);
+
     // An injection typed into an integer never reaches the server; text arrives unchanged.
     EXPECT_EQ("Invalid data", A(Run({L"public", f}, {{L"a", L"1, 'x'); drop table " + t + L"; --"},
                                                      {L"b", L"y"}})));
