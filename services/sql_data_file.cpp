@@ -157,6 +157,9 @@ void CSQLDataFile::AddColumnHeader(Zelt::ICursor* pCursor, int column)
 void CSQLDataFile::EndHeader(const CStringPair&)
 {
     m_strHead += L") ";
+    if (m_bOverriding && m_options.nTarget == SQLTARGET_POSTGRESQL)
+        m_strHead += L"OVERRIDING SYSTEM VALUE ";
+    m_bOverriding = false;
 }
 
 // The statement goes to the file at EndRow. In UTF-8 its head is put before its values are

@@ -53,6 +53,11 @@ public:
     // that are not recordsets (a grid's rows kept in memory). May be null.
     CSQLDataFile(LPCWSTR pszPath, const CSQLScriptOptions& options, CRDatabase* pDatabase);
 
+    // The next table holds a PostgreSQL identity column GENERATED ALWAYS, whose values the
+    // server takes only with OVERRIDING SYSTEM VALUE: its statements say so for the
+    // PostgreSQL target. Set before BeginTable; the table after it starts without.
+    void SetOverridingSystemValue(bool bOverriding) { m_bOverriding = bOverriding; }
+
     // The literal of the cursor's current value in column + 1 for the target.
     CString FormatLiteral(Zelt::ICursor* pCursor, int column);
 
@@ -84,4 +89,5 @@ private:
     UINT m_nRow = 0;     // runs on across the tables of one file
     bool m_bFirstColumn = true;
     bool m_bFirstValue = true;
+    bool m_bOverriding = false;
 };
