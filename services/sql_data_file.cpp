@@ -122,6 +122,10 @@ CString CSQLDataFile::FormatLiteral(Zelt::ICursor* pCursor, int column)
         if (!pCursor->GetFieldText(col, literal))
             literal = L"NULL";
     }
+    // SQLite's driver reads a REAL to 15 digits: the file gives the exact value where that
+    // rounds it (a table's own rows, as every save of a script reads them).
+    if (pDatabase && pDatabase->IsSQLite() && CSQLiteExactReals::MayBeRounded(literal))
+        literal = m_exactReals.Literal(*pDatabase, m_table, pCursor->GetColumnName(col), literal);
     return literal;
 }
 
@@ -133,6 +137,7 @@ void CSQLDataFile::BeginFile()
 
 void CSQLDataFile::BeginTable(const CStringPair& name, LPCWSTR)
 {
+    m_table = name;
     CString strName = QuoteNameForTarget(name.m_strSecond, m_options.nTarget);
     if (m_options.bSaveSchema && !name.m_strFirst.IsEmpty())
         strName = QuoteNameForTarget(name.m_strFirst, m_options.nTarget) + L"." + strName;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "services/data_file.h"
+#include "services/sqlite_exact_reals.h"
 
 #include <functional>
 
@@ -90,4 +91,6 @@ private:
     bool m_bFirstColumn = true;
     bool m_bFirstValue = true;
     bool m_bOverriding = false;
+    CStringPair m_table;            // the table being written
+    CSQLiteExactReals m_exactReals; // SQLite's numbers as the file holds them
 };

@@ -424,3 +424,54 @@ TEST_F(InsertRoundTrip, ComputedAndAlwaysIdentityColumnsRunInTheNativeClients)
     EXPECT_EQ("INSERT INTO " + std::string(CStringA(table)) + " (id,a) VALUES(1,5);\n\n",
               ReadBytes(myScript.Path()));
 }
+
+// SQLite's driver reads a REAL to 15 digits (0.30000000000000004 as 0.3, as sqlite3 prints it):
+// the script writes the value the file holds, which sqlite3 inserts as the same number. Two
+// numbers of a column that read alike cannot be told apart, and the script says so.
+TEST(InsertScriptForSQLite, RealsKeepEveryDigitInSqlite3)
+{
+    QlTestDb::TempSQLiteFile source, target;
+    const CString create = L"CREATE TABLE r (id integer, x real, i integer, n)";
+    CRDatabase lite;
+    ASSERT_TRUE(lite.Open(source.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
+    Exec(lite, create);
+    Exec(lite, L"INSERT INTO r VALUES (1, 0.1 + 0.2, 1.0000000000000002, 1.2345678901234567), "
+               L"(2, 0.5, 7, 1.7976931348623157e308), (3, NULL, NULL, 'x'), "
+               L"(4, -2.5e-300 / 3, 4.9e-324, 100.0 / 3)");
+    auto write = [&](const CString& path) {
+        CRRecordset rs(&lite);
+        ASSERT_TRUE(rs.Open(L"SELECT * FROM r ORDER BY 1", RS_FORWARD_ONLY,
+                            RS_READONLY | RS_UNBOUND | RS_NUMERIC_AS_TEXT));
+        WriteScript(path, rs, &lite, SQLTARGET_SQLITE, L"r");
+    };
+    TempOutput script(L".sql");
+    write(script.Path());
+    {
+        CRDatabase check;
+        ASSERT_TRUE(check.Open(target.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
+        Exec(check, create);
+    }
+    std::string out;
+    EXPECT_EQ(0, ql::RunNative(L"sqlite3 -bail '" + std::wstring(target.Path()) + L"' '.read " +
+                                   std::wstring(script.Unix()) + L"'",
+                               &out))
+        << out;
+    auto rows = [](const QlTestDb::TempSQLiteFile& file) {
+        std::string text;
+        ql::RunNative(L"sqlite3 '" + std::wstring(file.Path()) +
+                          L"' 'SELECT id, quote(x), quote(i), quote(n) FROM r ORDER BY 1'",
+                      &text);
+        return text;
+    };
+    const std::string expected = rows(source);
+    EXPECT_NE(std::string::npos, expected.find("1|3.00000000000000044408e-01|")) << expected;
+    EXPECT_EQ(expected, rows(target)) << ReadBytes(script.Path());
+
+    // 0.3 beside 0.30000000000000004: both read as 0.3.
+    Exec(lite, L"UPDATE r SET x = 0.3 WHERE id = 2");
+    TempOutput refused(L".sql");
+    const auto error = QlConnTest::Catch([&] { write(refused.Path()); });
+    ASSERT_TRUE(error != nullptr);
+    EXPECT_NE(-1, error->m_strError.Find(L"several numbers that SQLite's driver reads as 0.3"))
+        << CStringA(error->m_strError).GetString();
+}
