@@ -79,6 +79,12 @@ void CSQLDataFile::WriteCommitLine()
         WriteText(L"COMMIT " + m_options.strSeparator + L"\n");
 }
 
+void CSQLDataFile::WriteBeginLine()
+{
+    if (BeginsTransactions())
+        WriteText(L"BEGIN " + m_options.strSeparator + L"\n");
+}
+
 CString CSQLDataFile::FormatLiteral(Zelt::ICursor* pCursor, int column)
 {
     UINT col = column + 1;
@@ -133,6 +139,7 @@ void CSQLDataFile::BeginFile()
 {
     if (m_options.nEncoding == SQLENC_UTF16)
         PutUtf16(L"\xFEFF", 1);
+    WriteBeginLine();
 }
 
 void CSQLDataFile::BeginTable(const CStringPair& name, LPCWSTR)
@@ -207,7 +214,10 @@ void CSQLDataFile::EndRow()
         WriteText(m_strHead + m_strValues);
     }
     if (m_options.nCommitCount > 0 && (m_nRow % m_options.nCommitCount) == 0)
+    {
         WriteCommitLine();
+        WriteBeginLine();
+    }
 }
 
 void CSQLDataFile::EndTable(const CStringPair&)

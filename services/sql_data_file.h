@@ -82,6 +82,13 @@ public:
 private:
     void WriteText(const CString& text);
     void WriteCommitLine();
+    // SQLite (sqlite3) refuses a COMMIT outside a transaction, which each statement is in
+    // autocommit: there the COMMIT lines end transactions the script begins.
+    bool BeginsTransactions() const
+    {
+        return m_options.bCommit && m_options.nTarget == SQLTARGET_SQLITE;
+    }
+    void WriteBeginLine();
 
     CSQLScriptOptions m_options;
     CRDatabase* m_pDatabase;

@@ -84,12 +84,15 @@ void Exec(CRDatabase& db, const CString& sql)
     db.ExecuteSQL(sql);
 }
 
-// Writes every row of the cursor as one table of a script (for PostgreSQL unless said) in UTF-8.
+// Writes every row of the cursor as one table of a script (for PostgreSQL unless said) in UTF-8,
+// with a COMMIT after every nCommit rows when given.
 void WriteScript(const CString& path, Zelt::ICursor& cursor, CRDatabase* pDatabase,
-                 int nTarget = SQLTARGET_POSTGRESQL, LPCWSTR pszTable = kTable)
+                 int nTarget = SQLTARGET_POSTGRESQL, LPCWSTR pszTable = kTable, int nCommit = 0)
 {
     CSQLScriptOptions options;
     options.strSeparator = L";";
+    options.bCommit = nCommit > 0;
+    options.nCommitCount = nCommit;
     options.nTarget = nTarget;
     options.nEncoding = SQLENC_UTF8;
     CSQLDataFile file(path, options, pDatabase);
@@ -427,7 +430,8 @@ TEST_F(InsertRoundTrip, ComputedAndAlwaysIdentityColumnsRunInTheNativeClients)
 
 // SQLite's driver reads a REAL to 15 digits (0.30000000000000004 as 0.3, as sqlite3 prints it):
 // the script writes the value the file holds, which sqlite3 inserts as the same number. Two
-// numbers of a column that read alike cannot be told apart, and the script says so.
+// numbers of a column that read alike cannot be told apart, and the script says so. The script
+// commits every two rows in transactions it begins (sqlite3 refuses a COMMIT without one).
 TEST(InsertScriptForSQLite, RealsKeepEveryDigitInSqlite3)
 {
     QlTestDb::TempSQLiteFile source, target;
@@ -442,7 +446,7 @@ TEST(InsertScriptForSQLite, RealsKeepEveryDigitInSqlite3)
         CRRecordset rs(&lite);
         ASSERT_TRUE(rs.Open(L"SELECT * FROM r ORDER BY 1", RS_FORWARD_ONLY,
                             RS_READONLY | RS_UNBOUND | RS_NUMERIC_AS_TEXT));
-        WriteScript(path, rs, &lite, SQLTARGET_SQLITE, L"r");
+        WriteScript(path, rs, &lite, SQLTARGET_SQLITE, L"r", 2);
     };
     TempOutput script(L".sql");
     write(script.Path());
@@ -466,6 +470,11 @@ TEST(InsertScriptForSQLite, RealsKeepEveryDigitInSqlite3)
     const std::string expected = rows(source);
     EXPECT_NE(std::string::npos, expected.find("1|3.00000000000000044408e-01|")) << expected;
     EXPECT_EQ(expected, rows(target)) << ReadBytes(script.Path());
+    const std::string text = ReadBytes(script.Path());
+    EXPECT_EQ(0u, text.find("BEGIN ;\nINSERT INTO r "));
+    EXPECT_NE(std::string::npos,
+              text.find("COMMIT ;\nBEGIN ;\nINSERT INTO r (id,x,i,n) VALUES(3,"));
+    EXPECT_EQ(text.size() - 9, text.rfind("COMMIT ;\n"));
 
     // 0.3 beside 0.30000000000000004: both read as 0.3.
     Exec(lite, L"UPDATE r SET x = 0.3 WHERE id = 2");
