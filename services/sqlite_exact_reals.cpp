@@ -6,20 +6,18 @@
 
 bool CSQLiteExactReals::MayBeRounded(const CString& literal)
 {
+    // Also digits alone: the driver writes a large REAL with an exponent, which the program
+    // reads as the plain number (1.23456789012346e+19 as 12345678901234600000).
     const wchar_t* p = literal.GetString();
     if (*p == L'-')
         ++p;
     if (*p < L'0' || *p > L'9')
         return false;
-    bool bFraction = false;
     for (; *p; ++p)
-    {
-        if (*p == L'.' || *p == L'e' || *p == L'E')
-            bFraction = true;
-        else if ((*p < L'0' || *p > L'9') && *p != L'+' && *p != L'-')
+        if ((*p < L'0' || *p > L'9') && *p != L'.' && *p != L'e' && *p != L'E' && *p != L'+' &&
+            *p != L'-')
             return false;
-    }
-    return bFraction;
+    return true;
 }
 
 const CSQLiteExactReals::CRounded& CSQLiteExactReals::ColumnValues(CRDatabase& db,
@@ -31,16 +29,18 @@ const CSQLiteExactReals::CRounded& CSQLiteExactReals::ColumnValues(CRDatabase& d
     if (found != m_columns.end())
         return found->second;
     CRounded& values = m_columns[key];
-    // The driver's text is the value rounded to 15 digits. Every value whose rounding is that
+    // The driver's text is the value rounded to 15 digits. Every number whose rounding is that
     // of a value it does not hold comes with the rounding (as a number: the driver and printf
-    // may write it differently) and its exact literal; 0.3 comes beside 0.30000000000000004.
+    // may write it differently) and its exact literal; 0.3 comes beside 0.30000000000000004,
+    // the integer 7 beside 7.000000000000001.
     const CString name = QuoteSQLNameIfNeeded(column, &db);
     const CString from = FormatObjectName(table, &db, true);
     const CString rounded = L"CAST(printf('%.15g', " + name + L") AS REAL)";
     const CString question = L"SELECT printf('%.15g', " + name + L"), quote(" + name + L") FROM " +
-                             from + L" WHERE typeof(" + name + L") = 'real' AND " + rounded +
-                             L" IN (SELECT " + rounded + L" FROM " + from + L" WHERE typeof(" +
-                             name + L") = 'real' AND " + rounded + L" <> " + name + L") GROUP BY 2";
+                             from + L" WHERE typeof(" + name + L") IN ('real', 'integer') AND " +
+                             rounded + L" IN (SELECT " + rounded + L" FROM " + from +
+                             L" WHERE typeof(" + name + L") = 'real' AND " + rounded + L" <> " +
+                             name + L") GROUP BY 2";
     db.RunOwnStatement(question, [&](SQLHSTMT hStmt, SQLRETURN nRet) {
         if (hStmt == SQL_NULL_HSTMT || !SQL_SUCCEEDED(nRet))
             return;

@@ -22,8 +22,7 @@ public:
     CString Literal(CRDatabase& db, const CStringPair& table, const CString& column,
                     const CString& text);
 
-    // Whether a number's literal may be a REAL the driver rounded: digits with a point or an
-    // exponent (a whole number is read whole).
+    // Whether a literal is a number, which may be a REAL the driver rounded.
     static bool MayBeRounded(const CString& literal);
 
 private:

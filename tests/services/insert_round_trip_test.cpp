@@ -435,13 +435,14 @@ TEST_F(InsertRoundTrip, ComputedAndAlwaysIdentityColumnsRunInTheNativeClients)
 TEST(InsertScriptForSQLite, RealsKeepEveryDigitInSqlite3)
 {
     QlTestDb::TempSQLiteFile source, target;
-    const CString create = L"CREATE TABLE r (id integer, x real, i integer, n)";
+    const CString create = L"CREATE TABLE r (id integer, x real, i integer, n, m numeric)";
     CRDatabase lite;
     ASSERT_TRUE(lite.Open(source.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
     Exec(lite, create);
-    Exec(lite, L"INSERT INTO r VALUES (1, 0.1 + 0.2, 1.0000000000000002, 1.2345678901234567), "
-               L"(2, 0.5, 7, 1.7976931348623157e308), (3, NULL, NULL, 'x'), "
-               L"(4, -2.5e-300 / 3, 4.9e-324, 100.0 / 3)");
+    Exec(lite,
+         L"INSERT INTO r VALUES (1, 0.1 + 0.2, 1.0000000000000002, 1.2345678901234567, "
+         L"12345678901234567890), (2, 0.5, 7, 1.7976931348623157e308, 2), (3, NULL, NULL, 'x', "
+         L"NULL), (4, -2.5e-300 / 3, 4.9e-324, 100.0 / 3, 0.1 * 3)");
     auto write = [&](const CString& path) {
         CRRecordset rs(&lite);
         ASSERT_TRUE(rs.Open(L"SELECT * FROM r ORDER BY 1", RS_FORWARD_ONLY,
@@ -463,7 +464,8 @@ TEST(InsertScriptForSQLite, RealsKeepEveryDigitInSqlite3)
     auto rows = [](const QlTestDb::TempSQLiteFile& file) {
         std::string text;
         ql::RunNative(L"sqlite3 '" + std::wstring(file.Path()) +
-                          L"' 'SELECT id, quote(x), quote(i), quote(n) FROM r ORDER BY 1'",
+                          L"' 'SELECT id, quote(x), quote(i), quote(n), quote(m) FROM r "
+                          L"ORDER BY 1'",
                       &text);
         return text;
     };
@@ -473,7 +475,7 @@ TEST(InsertScriptForSQLite, RealsKeepEveryDigitInSqlite3)
     const std::string text = ReadBytes(script.Path());
     EXPECT_EQ(0u, text.find("BEGIN ;\nINSERT INTO r "));
     EXPECT_NE(std::string::npos,
-              text.find("COMMIT ;\nBEGIN ;\nINSERT INTO r (id,x,i,n) VALUES(3,"));
+              text.find("COMMIT ;\nBEGIN ;\nINSERT INTO r (id,x,i,n,m) VALUES(3,"));
     EXPECT_EQ(text.size() - 9, text.rfind("COMMIT ;\n"));
 
     // 0.3 beside 0.30000000000000004: both read as 0.3.
@@ -483,4 +485,11 @@ TEST(InsertScriptForSQLite, RealsKeepEveryDigitInSqlite3)
     ASSERT_TRUE(error != nullptr);
     EXPECT_NE(-1, error->m_strError.Find(L"several numbers that SQLite's driver reads as 0.3"))
         << CStringA(error->m_strError).GetString();
+    // The integer 2 beside 2.0000000000000004, both read as 2.
+    Exec(lite, L"UPDATE r SET x = 0.5 WHERE id = 2");
+    Exec(lite, L"UPDATE r SET m = 2.0000000000000004 WHERE id = 3");
+    const auto again = QlConnTest::Catch([&] { write(refused.Path()); });
+    ASSERT_TRUE(again != nullptr);
+    EXPECT_NE(-1, again->m_strError.Find(L"reads as 2 "))
+        << CStringA(again->m_strError).GetString();
 }
