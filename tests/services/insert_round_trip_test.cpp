@@ -493,3 +493,42 @@ TEST(InsertScriptForSQLite, RealsKeepEveryDigitInSqlite3)
     EXPECT_NE(-1, again->m_strError.Find(L"reads as 2 "))
         << CStringA(again->m_strError).GetString();
 }
+
+// A column without a declared type keeps each value as it was given. A text that SQLite would
+// never write as a number ('007', '.5', '-0') is no number the file holds: the script writes it
+// as the text, which sqlite3 keeps as that text.
+TEST(InsertScriptForSQLite, TextsOfNumbersSQLiteNeverWritesStayTexts)
+{
+    QlTestDb::TempSQLiteFile source, target;
+    const CString create = L"CREATE TABLE u (id integer, v)";
+    CRDatabase lite;
+    ASSERT_TRUE(lite.Open(source.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
+    Exec(lite, create);
+    Exec(lite, L"INSERT INTO u VALUES (1, 7), (2, '007'), (3, '.5'), (4, '-0'), (5, 1.5), "
+               L"(6, '5.'), (7, 0), (8, -12)");
+    TempOutput script(L".sql");
+    {
+        CRRecordset rs(&lite);
+        ASSERT_TRUE(rs.Open(L"SELECT * FROM u ORDER BY 1", RS_FORWARD_ONLY,
+                            RS_READONLY | RS_UNBOUND | RS_NUMERIC_AS_TEXT));
+        WriteScript(script.Path(), rs, &lite, SQLTARGET_SQLITE, L"u");
+    }
+    {
+        CRDatabase check;
+        ASSERT_TRUE(check.Open(target.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
+        Exec(check, create);
+    }
+    std::string out;
+    EXPECT_EQ(0, ql::RunNative(L"sqlite3 -bail '" + std::wstring(target.Path()) + L"' '.read " +
+                                   std::wstring(script.Unix()) + L"'",
+                               &out))
+        << out;
+    auto rows = [](const QlTestDb::TempSQLiteFile& file) {
+        std::string text;
+        ql::RunNative(L"sqlite3 '" + std::wstring(file.Path()) +
+                          L"' 'SELECT id, quote(v) FROM u ORDER BY 1'",
+                      &text);
+        return text;
+    };
+    EXPECT_EQ(rows(source), rows(target)) << ReadBytes(script.Path());
+}
