@@ -132,6 +132,16 @@ CString CSQLDataFile::FormatLiteral(Zelt::ICursor* pCursor, int column)
     // rounds it (a table's own rows, as every save of a script reads them).
     if (pDatabase && pDatabase->IsSQLite() && CSQLiteExactReals::MayBeRounded(literal))
         literal = m_exactReals.Literal(*pDatabase, m_table, pCursor->GetColumnName(col), literal);
+    // A number the driver read as text (a column without a type) goes back into SQLite as the
+    // number; other products read the text as the column's type anyway.
+    else if (pDatabase && pDatabase->IsSQLite() && m_options.nTarget == SQLTARGET_SQLITE &&
+             literal.GetLength() > 2 && literal[0] == L'\'')
+    {
+        CString text;
+        if (pCursor->GetFieldText(col, text))
+            literal = m_numbersAsText.Literal(*pDatabase, m_table, pCursor->GetColumnName(col),
+                                              text, literal);
+    }
     return literal;
 }
 

@@ -4,6 +4,7 @@
 
 #include "services/data_file.h"
 #include "services/sqlite_exact_reals.h"
+#include "services/sqlite_numbers_read_as_text.h"
 
 #include <functional>
 
@@ -100,4 +101,5 @@ private:
     bool m_bOverriding = false;
     CStringPair m_table;            // the table being written
     CSQLiteExactReals m_exactReals; // SQLite's numbers as the file holds them
+    CSQLiteNumbersReadAsText m_numbersAsText;
 };

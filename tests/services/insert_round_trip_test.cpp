@@ -494,41 +494,57 @@ TEST(InsertScriptForSQLite, RealsKeepEveryDigitInSqlite3)
         << CStringA(again->m_strError).GetString();
 }
 
-// A column without a declared type keeps each value as it was given. A text that SQLite would
-// never write as a number ('007', '.5', '-0') is no number the file holds: the script writes it
-// as the text, which sqlite3 keeps as that text.
-TEST(InsertScriptForSQLite, TextsOfNumbersSQLiteNeverWritesStayTexts)
+// A column without a declared type keeps each value as it was given, and the driver reads it as
+// numbers or as texts after its first value. A text that SQLite would never write as a number
+// ('007', '.5', '-0') is no number the file holds, and a number read as text (7 where the first
+// value is a text) is no text: the script writes each as the kind it is, and sqlite3 keeps it so.
+// A number and a text of one column that read alike (8 and '8') cannot be told apart.
+TEST(InsertScriptForSQLite, ValuesOfAColumnWithoutATypeKeepTheirKind)
 {
     QlTestDb::TempSQLiteFile source, target;
-    const CString create = L"CREATE TABLE u (id integer, v)";
     CRDatabase lite;
     ASSERT_TRUE(lite.Open(source.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
-    Exec(lite, create);
+    Exec(lite, L"CREATE TABLE u (id integer, v)");
+    Exec(lite, L"CREATE TABLE w (id integer, v)");
     Exec(lite, L"INSERT INTO u VALUES (1, 7), (2, '007'), (3, '.5'), (4, '-0'), (5, 1.5), "
                L"(6, '5.'), (7, 0), (8, -12)");
-    TempOutput script(L".sql");
-    {
+    Exec(lite, L"INSERT INTO w VALUES (1, 'abc'), (2, 7), (3, 1.5), (4, '12'), (5, 0.1 + 0.2), "
+               L"(6, -4), (7, '1.5x')");
+    TempOutput script(L".sql"), second(L".sql");
+    auto write = [&](const CString& path, LPCWSTR table) {
         CRRecordset rs(&lite);
-        ASSERT_TRUE(rs.Open(L"SELECT * FROM u ORDER BY 1", RS_FORWARD_ONLY,
+        ASSERT_TRUE(rs.Open(CString(L"SELECT * FROM ") + table + L" ORDER BY 1", RS_FORWARD_ONLY,
                             RS_READONLY | RS_UNBOUND | RS_NUMERIC_AS_TEXT));
-        WriteScript(script.Path(), rs, &lite, SQLTARGET_SQLITE, L"u");
-    }
+        WriteScript(path, rs, &lite, SQLTARGET_SQLITE, table);
+    };
+    write(script.Path(), L"u");
+    write(second.Path(), L"w");
     {
         CRDatabase check;
         ASSERT_TRUE(check.Open(target.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
-        Exec(check, create);
+        Exec(check, L"CREATE TABLE u (id integer, v)");
+        Exec(check, L"CREATE TABLE w (id integer, v)");
     }
     std::string out;
-    EXPECT_EQ(0, ql::RunNative(L"sqlite3 -bail '" + std::wstring(target.Path()) + L"' '.read " +
-                                   std::wstring(script.Unix()) + L"'",
-                               &out))
-        << out;
+    for (const TempOutput* file : {&script, &second})
+        EXPECT_EQ(0, ql::RunNative(L"sqlite3 -bail '" + std::wstring(target.Path()) + L"' '.read " +
+                                       std::wstring(file->Unix()) + L"'",
+                                   &out))
+            << out;
     auto rows = [](const QlTestDb::TempSQLiteFile& file) {
         std::string text;
         ql::RunNative(L"sqlite3 '" + std::wstring(file.Path()) +
-                          L"' 'SELECT id, quote(v) FROM u ORDER BY 1'",
+                          L"' 'SELECT id, quote(v) FROM u UNION ALL SELECT 10 + id, quote(v) "
+                          L"FROM w ORDER BY 1'",
                       &text);
         return text;
     };
-    EXPECT_EQ(rows(source), rows(target)) << ReadBytes(script.Path());
+    EXPECT_EQ(rows(source), rows(target)) << ReadBytes(script.Path()) << ReadBytes(second.Path());
+
+    Exec(lite, L"INSERT INTO w VALUES (8, 8), (9, '8')");
+    TempOutput refused(L".sql");
+    const auto error = QlConnTest::Catch([&] { write(refused.Path(), L"w"); });
+    ASSERT_TRUE(error != nullptr);
+    EXPECT_NE(-1, error->m_strError.Find(L"a number and a text that SQLite's driver reads as 8"))
+        << CStringA(error->m_strError).GetString();
 }
