@@ -36,11 +36,14 @@ const CSQLiteExactReals::CRounded& CSQLiteExactReals::ColumnValues(CRDatabase& d
     const CString name = QuoteSQLNameIfNeeded(column, &db);
     const CString from = FormatObjectName(table, &db, true);
     const CString rounded = L"CAST(printf('%.15g', " + name + L") AS REAL)";
+    // The rounded values are made only once a value that 15 digits do not hold was found: in a
+    // column of integers the question costs one pass over typeof().
+    const CString unheld = L"SELECT " + rounded + L" FROM " + from + L" WHERE typeof(" + name +
+                           L") = 'real' AND " + rounded + L" <> " + name;
     const CString question = L"SELECT printf('%.15g', " + name + L"), quote(" + name + L") FROM " +
-                             from + L" WHERE typeof(" + name + L") IN ('real', 'integer') AND " +
-                             rounded + L" IN (SELECT " + rounded + L" FROM " + from +
-                             L" WHERE typeof(" + name + L") = 'real' AND " + rounded + L" <> " +
-                             name + L") GROUP BY 2";
+                             from + L" WHERE EXISTS (" + unheld + L") AND typeof(" + name +
+                             L") IN ('real', 'integer') AND " + rounded + L" IN (" + unheld +
+                             L") GROUP BY 2";
     db.RunOwnStatement(question, [&](SQLHSTMT hStmt, SQLRETURN nRet) {
         if (hStmt == SQL_NULL_HSTMT || !SQL_SUCCEEDED(nRet))
             return;
