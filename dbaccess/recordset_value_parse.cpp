@@ -110,6 +110,32 @@ bool ParsePlainTimestamp(const char* text, size_t length, bool bDateOnly, TIMEST
     return true;
 }
 
+bool ParsePlainTime(const char* text, size_t length, TIMESTAMP_STRUCT& value)
+{
+    SQLUINTEGER fraction = 0;
+    if (length > 8)
+    {
+        const size_t digits = length - 9;
+        int part = 0;
+        if (text[8] != '.' || digits < 1 || digits > 9 || !Digits(text + 9, digits, part))
+            return false;
+        fraction = static_cast<SQLUINTEGER>(part);
+        for (size_t i = digits; i < 9; ++i)
+            fraction *= 10;
+    }
+    int hour, minute, second;
+    if (length < 8 || text[2] != ':' || text[5] != ':' || !Digits(text, 2, hour) ||
+        !Digits(text + 3, 2, minute) || !Digits(text + 6, 2, second) || hour > 23 || minute > 59 ||
+        second > 59)
+        return false;
+    value = TIMESTAMP_STRUCT{};
+    value.hour = static_cast<SQLUSMALLINT>(hour);
+    value.minute = static_cast<SQLUSMALLINT>(minute);
+    value.second = static_cast<SQLUSMALLINT>(second);
+    value.fraction = fraction;
+    return true;
+}
+
 bool ParsePostgresTimestamp(const char* text, size_t length, bool bDateOnly,
                             TIMESTAMP_STRUCT& value)
 {

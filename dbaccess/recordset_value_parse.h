@@ -20,6 +20,10 @@ bool ParsePlainInteger(const char* text, size_t length, long long min, long long
 bool ParsePlainTimestamp(const char* text, size_t length, bool bDateOnly, TIMESTAMP_STRUCT& value,
                          bool bZeroParts = false);
 
+// "HH:MM:SS" of a time of day, optionally followed by a point and 1 to 9 digits of the second's
+// fraction, into the time fields (the date fields zero).
+bool ParsePlainTime(const char* text, size_t length, TIMESTAMP_STRUCT& value);
+
 // PostgreSQL's text of a date or timestamp as it writes it under DateStyle ISO: the plain form
 // above (with bDateOnly the date alone), " BC" after a year before 1 (a negative year, see
 // SetInfiniteTimestamp), a year past 9999 in more digits (held as SetFarFutureTimestamp holds it),

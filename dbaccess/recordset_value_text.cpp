@@ -20,18 +20,24 @@ bool IsDateOrTimestampType(SQLSMALLINT type)
            type == SQL_TIMESTAMP;
 }
 
+bool IsTimeType(SQLSMALLINT type)
+{
+    return type == SQL_TYPE_TIME || type == SQL_TIME;
+}
+
 // Whether the second's fraction of a plain timestamp's text (ParsePlainTimestamp's form) is written
 // as SQLite's literal of its value writes it back (CRDatabase::FormatTimestampLiteral): none for
 // a whole second, else three digits or more without a trailing zero past the third. SQLite keeps
 // the text itself: '10:00:00.000' and '10:00:00.5' are other values than '10:00:00' and
 // '10:00:00.500', which their parsed values would be written back as.
-bool IsFractionAsWrittenBack(const char* text, size_t length)
+// nSeconds: the length of the text up to the seconds (19 for a timestamp, 8 for a time of day).
+bool IsFractionAsWrittenBack(const char* text, size_t length, size_t nSeconds = 19)
 {
-    if (length <= 19)
+    if (length <= nSeconds)
         return true;
-    const size_t digits = length - 20;
+    const size_t digits = length - nSeconds - 1;
     bool nonZero = false;
-    for (size_t i = 20; i < length; ++i)
+    for (size_t i = nSeconds + 1; i < length; ++i)
         nonZero = nonZero || text[i] != '0';
     return nonZero && digits >= 3 && (digits == 3 || text[length - 1] != '0');
 }
@@ -48,7 +54,13 @@ bool CRRecordset::ReadsValueAsText(UINT col) const
     case SQL_C_LONG:
     case SQL_C_SBIGINT:
     case SQL_C_DOUBLE: return true;
-    case SQL_C_TIMESTAMP: return IsDateOrTimestampType(m_descs[col - 1].nSQLType);
+    case SQL_C_TIMESTAMP:
+        // SQLite's driver reads a time of day it does not take as NULL ('10:00', 3600,
+        // '25:00:00') and one with a fraction as the whole second: a TIME column is read as its
+        // text too, and such a value held as that text.
+        return IsDateOrTimestampType(m_descs[col - 1].nSQLType) ||
+               (IsTimeType(m_descs[col - 1].nSQLType) && m_pDatabase &&
+                m_pDatabase->HasDynamicTypes());
     default: return false;
     }
 }
@@ -103,6 +115,15 @@ bool CRRecordset::ValueFromText(UINT col, const char* text, SQLLEN length, void*
         const SQLSMALLINT type = m_descs[col - 1].nSQLType;
         const bool dateOnly = type == SQL_TYPE_DATE || type == SQL_DATE;
         TIMESTAMP_STRUCT value{};
+        if (IsTimeType(type))
+        {
+            // (Read so on SQLite alone, see ReadsValueAsText.)
+            if (!ParsePlainTime(text, n, value) || !IsFractionAsWrittenBack(text, n, 8))
+                return false;
+            std::memcpy(target, &value, sizeof value);
+            indicator = sizeof value;
+            return true;
+        }
         if (IsServerTextColumn(col) ? !ParsePostgresTimestamp(text, n, dateOnly, value)
                                     : !ParsePlainTimestamp(text, n, dateOnly, value,
                                                            m_dateDialect == DateDialect::MySQL))

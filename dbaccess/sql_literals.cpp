@@ -465,11 +465,26 @@ CString PostgresBoolAsDigit(const CString& strText)
     return strText == L"t" ? CString(L"1") : strText == L"f" ? CString(L"0") : strText;
 }
 
-// A number as SQLite writes one: digits with a sign, a point and an exponent, nothing around them.
+// A number as SQLite writes one: digits with a sign, a point and an exponent, nothing around them,
+// and in no other form than SQLite's own: a leading zero only before the point, digits on both
+// sides of a point, no minus before a whole zero. A text such as '007', '.5', '5.' or '-0' is
+// none of the file's numbers: written bare, it would go in as another value (7, 0.5, 5.0, 0).
 bool IsStoredNumberText(const CString& strText)
 {
-    return !strText.IsEmpty() && strText[0] != L' ' && strText[0] != L'+' &&
-           strText[strText.GetLength() - 1] != L' ' && IsPlainNumber(strText);
+    if (strText.IsEmpty() || strText[0] == L' ' || strText[0] == L'+' ||
+        strText[strText.GetLength() - 1] == L' ' || !IsPlainNumber(strText))
+        return false;
+    const wchar_t* p = strText.GetString();
+    const bool bNegative = *p == L'-';
+    if (bNegative)
+        ++p;
+    if (*p < L'0' || *p > L'9' || (p[0] == L'0' && p[1] >= L'0' && p[1] <= L'9'))
+        return false;
+    if (bNegative && p[0] == L'0' && p[1] == 0)
+        return false;
+    while (*p >= L'0' && *p <= L'9')
+        ++p;
+    return *p != L'.' || (p[1] >= L'0' && p[1] <= L'9');
 }
 
 // Not-a-number and the infinities as their text comes from the cursors ("nan", "-inf", and the

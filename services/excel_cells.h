@@ -8,6 +8,9 @@
 // The workbook's limits (columns A..XFD, rows 1..1048576).
 const int kExcelMaxColumns = 16384;
 const int kExcelMaxRows = 1048576;
+// The most characters a cell holds: the application refuses a longer text, and repairs a file
+// that holds one by cutting it.
+const int kExcelMaxCellChars = 32767;
 
 // The letters of a 0-based column: 0 A, 25 Z, 26 AA, 675 YZ, 676 ZA, 702 AAA.
 CString ExcelColumnLetters(int column);

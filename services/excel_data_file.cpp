@@ -299,9 +299,21 @@ void CExcelDataFile::CheckCell(int column) const
     }
 }
 
+void CExcelDataFile::CheckCellText(int column, const CString& text) const
+{
+    if (text.GetLength() <= kExcelMaxCellChars)
+        return;
+    CString message;
+    message.Format(L"The value of cell %s has %d characters; a worksheet cell holds at most %d, "
+                   L"so it cannot be saved whole in a workbook.",
+                   ExcelCellName(column, m_nRow).GetString(), text.GetLength(), kExcelMaxCellChars);
+    AfxThrowOleDispatchException(0, message);
+}
+
 void CExcelDataFile::AddColumnHeader(const CString& text, int column)
 {
     CheckCell(column);
+    CheckCellText(column, text);
     int row = m_nRow;
     Post([this, text, column, row] { WriteCell(column, row, COleVariant(text), true, true); });
 }
@@ -337,6 +349,7 @@ void CExcelDataFile::AddText(int column, const CString& text, bool bText)
 void CExcelDataFile::AddValue(const CString& text, int column)
 {
     CheckCell(column);
+    CheckCellText(column, text);
     AddText(column, text, false);
 }
 
@@ -361,6 +374,7 @@ void CExcelDataFile::AddValue(Zelt::ICursor* pCursor, int column)
     }
     if (!GetFieldWholeText(pCursor, col, m_strField))
         return;
+    CheckCellText(column, m_strField);
     // A number a double cannot hold (a 19-digit key, numeric(38,10)) would be rounded in a
     // General cell: it goes in as text. A value held as its text is a number where its text is
     // one (SQLite's 1.5 in an INTEGER column; a text there never reads as a number).

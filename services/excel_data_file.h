@@ -109,6 +109,8 @@ private:
     // Hands the collected rows to the automation thread.
     void FlushBlock();
     void CheckCell(int column) const;
+    // A text longer than a cell holds stops the save: cut, the workbook would not hold the value.
+    void CheckCellText(int column, const CString& text) const;
 
     // Automation thread only.
     void WriteCell(int column, int row, const COleVariant& value, bool bText, bool bHeader);

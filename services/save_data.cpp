@@ -9,6 +9,7 @@
 #include "services/excel_data_file.h"
 #include "services/export_dialogs.h"
 #include "services/export_settings.h"
+#include "services/generated_columns.h"
 #include "services/html_data_file.h"
 #include "services/sql_data_file.h"
 #include "services/wait_dlg.h"
@@ -344,6 +345,23 @@ bool CRDatabaseHelper::SaveData(CWaitHolder& wait, CDataFile* pFile, Zelt::ICurs
         wait.SetProcessText(FormatObjectName(table, &GetCatalogDatabase(), true));
         if (wait.IsCancelled())
             return;
+        // An INSERT script leaves the columns the table computes to the database that runs it
+        // (psql, sqlite3 and mysql refuse a value for them), and says where PostgreSQL must take
+        // the values of an identity column GENERATED ALWAYS.
+        std::vector<int> scriptColumns;
+        if (auto* pScript = dynamic_cast<CSQLDataFile*>(pFile); pScript && !pColumnMap)
+        {
+            CGeneratedColumns generated;
+            if (ReadGeneratedColumns(GetDatabase(), table, generated))
+            {
+                if (!generated.computed.empty())
+                {
+                    scriptColumns = ColumnsTakingValues(pCursor, generated);
+                    pColumnMap = &scriptColumns;
+                }
+                pScript->SetOverridingSystemValue(HasAlwaysIdentity(pCursor, generated));
+            }
+        }
         CSaveDataAsyncThread job(pFile, pCursor, pMain, table, pColumnMap, pszDescription,
                                  wait.GetWaitDlg());
         struct CFileState

@@ -79,6 +79,12 @@ void CSQLDataFile::WriteCommitLine()
         WriteText(L"COMMIT " + m_options.strSeparator + L"\n");
 }
 
+void CSQLDataFile::WriteBeginLine()
+{
+    if (BeginsTransactions())
+        WriteText(L"BEGIN " + m_options.strSeparator + L"\n");
+}
+
 CString CSQLDataFile::FormatLiteral(Zelt::ICursor* pCursor, int column)
 {
     UINT col = column + 1;
@@ -122,6 +128,20 @@ CString CSQLDataFile::FormatLiteral(Zelt::ICursor* pCursor, int column)
         if (!pCursor->GetFieldText(col, literal))
             literal = L"NULL";
     }
+    // SQLite's driver reads a REAL to 15 digits: the file gives the exact value where that
+    // rounds it (a table's own rows, as every save of a script reads them).
+    if (pDatabase && pDatabase->IsSQLite() && CSQLiteExactReals::MayBeRounded(literal))
+        literal = m_exactReals.Literal(*pDatabase, m_table, pCursor->GetColumnName(col), literal);
+    // A number the driver read as text (a column without a type) goes back into SQLite as the
+    // number; other products read the text as the column's type anyway.
+    else if (pDatabase && pDatabase->IsSQLite() && m_options.nTarget == SQLTARGET_SQLITE &&
+             literal.GetLength() > 2 && literal[0] == L'\'')
+    {
+        CString text;
+        if (pCursor->GetFieldText(col, text))
+            literal = m_numbersAsText.Literal(*pDatabase, m_table, pCursor->GetColumnName(col),
+                                              text, literal);
+    }
     return literal;
 }
 
@@ -129,10 +149,12 @@ void CSQLDataFile::BeginFile()
 {
     if (m_options.nEncoding == SQLENC_UTF16)
         PutUtf16(L"\xFEFF", 1);
+    WriteBeginLine();
 }
 
 void CSQLDataFile::BeginTable(const CStringPair& name, LPCWSTR)
 {
+    m_table = name;
     CString strName = QuoteNameForTarget(name.m_strSecond, m_options.nTarget);
     if (m_options.bSaveSchema && !name.m_strFirst.IsEmpty())
         strName = QuoteNameForTarget(name.m_strFirst, m_options.nTarget) + L"." + strName;
@@ -157,6 +179,9 @@ void CSQLDataFile::AddColumnHeader(Zelt::ICursor* pCursor, int column)
 void CSQLDataFile::EndHeader(const CStringPair&)
 {
     m_strHead += L") ";
+    if (m_bOverriding && m_options.nTarget == SQLTARGET_POSTGRESQL)
+        m_strHead += L"OVERRIDING SYSTEM VALUE ";
+    m_bOverriding = false;
 }
 
 // The statement goes to the file at EndRow. In UTF-8 its head is put before its values are
@@ -199,7 +224,10 @@ void CSQLDataFile::EndRow()
         WriteText(m_strHead + m_strValues);
     }
     if (m_options.nCommitCount > 0 && (m_nRow % m_options.nCommitCount) == 0)
+    {
         WriteCommitLine();
+        WriteBeginLine();
+    }
 }
 
 void CSQLDataFile::EndTable(const CStringPair&)

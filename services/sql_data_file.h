@@ -3,6 +3,8 @@
 #pragma once
 
 #include "services/data_file.h"
+#include "services/sqlite_exact_reals.h"
+#include "services/sqlite_numbers_read_as_text.h"
 
 #include <functional>
 
@@ -53,6 +55,11 @@ public:
     // that are not recordsets (a grid's rows kept in memory). May be null.
     CSQLDataFile(LPCWSTR pszPath, const CSQLScriptOptions& options, CRDatabase* pDatabase);
 
+    // The next table holds a PostgreSQL identity column GENERATED ALWAYS, whose values the
+    // server takes only with OVERRIDING SYSTEM VALUE: its statements say so for the
+    // PostgreSQL target. Set before BeginTable; the table after it starts without.
+    void SetOverridingSystemValue(bool bOverriding) { m_bOverriding = bOverriding; }
+
     // The literal of the cursor's current value in column + 1 for the target.
     CString FormatLiteral(Zelt::ICursor* pCursor, int column);
 
@@ -76,6 +83,13 @@ public:
 private:
     void WriteText(const CString& text);
     void WriteCommitLine();
+    // SQLite (sqlite3) refuses a COMMIT outside a transaction, which each statement is in
+    // autocommit: there the COMMIT lines end transactions the script begins.
+    bool BeginsTransactions() const
+    {
+        return m_options.bCommit && m_options.nTarget == SQLTARGET_SQLITE;
+    }
+    void WriteBeginLine();
 
     CSQLScriptOptions m_options;
     CRDatabase* m_pDatabase;
@@ -84,4 +98,8 @@ private:
     UINT m_nRow = 0;     // runs on across the tables of one file
     bool m_bFirstColumn = true;
     bool m_bFirstValue = true;
+    bool m_bOverriding = false;
+    CStringPair m_table;            // the table being written
+    CSQLiteExactReals m_exactReals; // SQLite's numbers as the file holds them
+    CSQLiteNumbersReadAsText m_numbersAsText;
 };

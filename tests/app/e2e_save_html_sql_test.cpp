@@ -1,7 +1,8 @@
 // End to end on PostgreSQL: a table with hostile names and values opened in a grid window of
 // the real program and saved with Query > Save Data... as HTML, read back by Python's own
 // HTML parser, and as an INSERT script for PostgreSQL, run by psql into a fresh schema where
-// every row reads back identical.
+// every row reads back identical, the column the table computes and its identity column
+// GENERATED ALWAYS too.
 #include "tests/app/e2e_save.h"
 
 namespace {
@@ -58,7 +59,9 @@ protected:
     static CString Columns()
     {
         return L" (\"Id\" integer, \"Note\" text, \"<img src=x onerror=alert(1)>\" text, "
-               L"payload bytea, \"At\" timestamp(6), amount numeric(38,10), \"BIG\" bigint)";
+               L"payload bytea, \"At\" timestamp(6), amount numeric(38,10), \"BIG\" bigint, "
+               L"serial int GENERATED ALWAYS AS IDENTITY, "
+               L"twice int GENERATED ALWAYS AS (\"Id\" * 2) STORED)";
     }
 
     CString m_schema;
@@ -80,11 +83,12 @@ TEST_F(SaveHtmlSqlE2E, TableGridToHtmlAndToAnInsertScriptThatRecreatesTheRows)
     EXPECT_EQ(std::wstring::npos, cells.tags.find(L"script")) << U8(cells.tags);
     EXPECT_EQ(Shown(std::wstring(m_schema) + L"." + kTable), cells.heading);
     ASSERT_EQ(4u, cells.rows.size()); // the header and three rows
-    const std::vector<std::wstring> header = {
-        L"Id", L"Note", Shown(kMarkupColumn), L"payload", L"At", L"amount", L"BIG"};
+    const std::vector<std::wstring> header = {L"Id",      L"Note",   Shown(kMarkupColumn),
+                                              L"payload", L"At",     L"amount",
+                                              L"BIG",     L"serial", L"twice"};
     EXPECT_EQ(header, cells.rows[0]);
     const auto& first = cells.rows[1];
-    ASSERT_EQ(first.size(), 7u);
+    ASSERT_EQ(first.size(), 9u);
     EXPECT_EQ(L"1", first[0]);
     EXPECT_EQ(Shown(kHostileNote), first[1]);
     EXPECT_EQ(Shown(kMarkupValue), first[2]);
@@ -92,14 +96,17 @@ TEST_F(SaveHtmlSqlE2E, TableGridToHtmlAndToAnInsertScriptThatRecreatesTheRows)
     EXPECT_EQ(Shown(L"2024/02/29 23:59:59.123456"), first[4]);
     EXPECT_EQ(L"12345678901234567890.1234567890", first[5]);
     EXPECT_EQ(L"1234567890123456789", first[6]);
+    EXPECT_EQ(L"1", first[7]);
+    EXPECT_EQ(L"2", first[8]);
     const auto& second = cells.rows[2];
-    ASSERT_EQ(second.size(), 7u);
+    ASSERT_EQ(second.size(), 9u);
     EXPECT_EQ(L"Ж€😀", second[1]);
     EXPECT_EQ(L"\xA0", second[2]); // an empty text
     EXPECT_EQ(L"-9223372036854775807", second[6]);
     // NULL as the grids show it ("Show <<NULL>>" is on by default).
-    const std::vector<std::wstring> nulls = {L"3",        L"<<NULL>>", L"<<NULL>>", L"<<NULL>>",
-                                             L"<<NULL>>", L"<<NULL>>", L"<<NULL>>"};
+    const std::vector<std::wstring> nulls = {L"3",        L"<<NULL>>", L"<<NULL>>",
+                                             L"<<NULL>>", L"<<NULL>>", L"<<NULL>>",
+                                             L"<<NULL>>", L"3",        L"6"};
     EXPECT_EQ(nulls, cells.rows[3]);
 
     // The INSERT script for PostgreSQL in UTF-8, without the schema: psql runs it into a fresh
@@ -108,6 +115,8 @@ TEST_F(SaveHtmlSqlE2E, TableGridToHtmlAndToAnInsertScriptThatRecreatesTheRows)
     ASSERT_TRUE(SaveGridAs(script, L"SQL script"));
     const std::string text = QlSave::WritePostgresScript(program, script);
     ASSERT_NE(std::string::npos, text.find("INSERT INTO \"Order Items\" (")) << text.substr(0, 200);
+    // The computed column is left to the server; the identity's values go in as they are.
+    EXPECT_NE(std::string::npos, text.find(",serial) OVERRIDING SYSTEM VALUE VALUES(")) << text;
 
     const CString target = CreateSchema(L"qlsave_t_");
     Exec(L"CREATE TABLE " + Table(target) + Columns());

@@ -154,8 +154,8 @@ TEST_P(ServerTypes, SQLiteIntegerColumnsKeepSixtyFourBits)
 }
 
 // SQLite keeps a value of any kind in any column, and its driver reads one unlike its column's
-// type as NULL ('abc' in an INTEGER column, '2024-02-30' in a DATE one) or as the number it
-// begins with ('12abc' as 12): each reads as the text the file holds, beside true NULLs, through
+// type as NULL ('abc' in an INTEGER column, '2024-02-30' in a DATE one, '10:00' or 3600 in a TIME
+// one), as the number it begins with ('12abc' as 12) or without its second's fraction: each reads as the text the file holds, beside true NULLs, through
 // every cursor kind, with and without a column of long text (which the driver reads a row at a
 // time), with numbers typed or as text; its literal is that text, or the number it is.
 TEST_P(ServerTypes, SQLiteValuesUnlikeTheirColumnsTypeReadAsTheirText)
@@ -164,23 +164,24 @@ TEST_P(ServerTypes, SQLiteValuesUnlikeTheirColumnsTypeReadAsTheirText)
         GTEST_SKIP();
     const CString table = conn->Table(L"unlike");
     conn->Exec(L"CREATE TABLE " + table +
-               L" (id INTEGER, a INTEGER, d DATE, ts DATETIME, f DOUBLE, s SMALLINT, t TEXT)");
+               L" (id INTEGER, a INTEGER, d DATE, ts DATETIME, f DOUBLE, s SMALLINT, tm TIME, "
+               L"t TEXT)");
     const std::wstring longText(40, L'x');
     conn->Exec(L"INSERT INTO " + table +
-               L" VALUES (1, 'abc', '2024-02-30', '2024-02-30 10:00:00', 'xyz', 'q', 't'),"
-               L" (2, NULL, NULL, NULL, NULL, NULL, NULL),"
-               L" (3, '12abc', 2460000.5, 'abc', '1.5abc', '0x10', 't'),"
-               L" (4, 7, '2024-03-05', '2024-03-05 07:08:09', 1.5, 3, 't'),"
+               L" VALUES (1, 'abc', '2024-02-30', '2024-02-30 10:00:00', 'xyz', 'q', '10:00', 't'),"
+               L" (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+               L" (3, '12abc', 2460000.5, 'abc', '1.5abc', '0x10', 3600, 't'),"
+               L" (4, 7, '2024-03-05', '2024-03-05 07:08:09', 1.5, 3, '07:08:09.123', 't'),"
                L" (5, '', x'41', '2024-13-01', '', '" +
-               CString(longText.c_str()) + L"', 't')");
+               CString(longText.c_str()) + L"', '07:08:09.50', 't')");
     const std::vector<std::vector<std::wstring>> shown = {
-        {L"abc", L"2024-02-30", L"2024-02-30 10:00:00", L"xyz", L"q"},
-        {L"<null>", L"<null>", L"<null>", L"<null>", L"<null>"},
-        {L"12abc", L"2460000.5", L"abc", L"1.5abc", L"0x10"},
-        {L"7", L"2024/03/05", L"2024/03/05 07:08:09", L"1.5", L"3"},
-        {L"", L"X'41'", L"2024-13-01", L"", longText},
+        {L"abc", L"2024-02-30", L"2024-02-30 10:00:00", L"xyz", L"q", L"10:00"},
+        {L"<null>", L"<null>", L"<null>", L"<null>", L"<null>", L"<null>"},
+        {L"12abc", L"2460000.5", L"abc", L"1.5abc", L"0x10", L"3600"},
+        {L"7", L"2024/03/05", L"2024/03/05 07:08:09", L"1.5", L"3", L"07:08:09.123"},
+        {L"", L"X'41'", L"2024-13-01", L"", longText, L"07:08:09.50"},
     };
-    for (const wchar_t* columns : {L"a, d, ts, f, s", L"a, d, ts, f, s, t"})
+    for (const wchar_t* columns : {L"a, d, ts, f, s, tm", L"a, d, ts, f, s, tm, t"})
         for (UINT options : {0u, static_cast<UINT>(RS_NUMERIC_AS_TEXT)})
         {
             SCOPED_TRACE(CStringA(columns).GetString() +
@@ -197,7 +198,7 @@ TEST_P(ServerTypes, SQLiteValuesUnlikeTheirColumnsTypeReadAsTheirText)
             for (size_t row = 0; row < shown.size(); ++row)
             {
                 ASSERT_FALSE(c->IsEOF()) << row + 1;
-                for (UINT col = 1; col <= 5; ++col)
+                for (UINT col = 1; col <= 6; ++col)
                 {
                     const std::wstring expected = shown[row][col - 1];
                     EXPECT_EQ(Text(*c, col), expected) << "row " << row + 1 << ", column " << col;
@@ -216,9 +217,10 @@ TEST_P(ServerTypes, SQLiteValuesUnlikeTheirColumnsTypeReadAsTheirText)
                                                                                c.get(), col);
                               }),
                               L"");
-                    // (A number of another kind, the real in the DATE column, goes in bare.)
-                    EXPECT_EQ(literal, expected == L"2460000.5"
-                                           ? CString(L"2460000.5")
+                    // (A number of another kind, the real in the DATE column and the integer
+                    // in the TIME one, goes in bare.)
+                    EXPECT_EQ(literal, expected == L"2460000.5" || expected == L"3600"
+                                           ? CString(expected.c_str())
                                            : CRDatabase::FormatStringLiteral(
                                                  DBMS_POSTGRESQL, CString(expected.c_str())));
                     // A typed read refuses it rather than give another value or NULL.

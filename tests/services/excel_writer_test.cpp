@@ -257,8 +257,8 @@ TEST(ExcelWriter, RowsAcrossManyBlocksKeepTheirCellsAndFormats)
         if (i % 997 == 0)
             amount.Format(L"1234567890123456789%d", i);
         note.Format(L"n%d", i);
-        if (i % 500 == 0)
-            note = CString(L'L', 300000) + note; // a block ends after a few of these
+        if (i % 20 == 0)
+            note = CString(L'L', 32000) + note; // a block ends after some thirty of these
         c.rows.push_back(
             {i % 13 == 0 ? Null() : Text(id), Text(amount), i % 7 == 0 ? Null() : Text(note)});
     }
@@ -284,7 +284,7 @@ for r in range(2, 2602):
     a, b, n = ws.cell(r, 1), ws.cell(r, 2), ws.cell(r, 3)
     want_a = None if i % 13 == 0 else i
     want_b = '1234567890123456789%d' % i if i % 997 == 0 else i + 0.25
-    want_n = None if i % 7 == 0 else ('L' * 300000 if i % 500 == 0 else '') + 'n%d' % i
+    want_n = None if i % 7 == 0 else ('L' * 32000 if i % 20 == 0 else '') + 'n%d' % i
     fmt_b = '@' if i % 997 == 0 else 'General'
     fmt_n = 'General' if i % 7 == 0 else '@'
     if (a.value, b.value, n.value) != (want_a, want_b, want_n) or \
@@ -397,7 +397,7 @@ TEST(ExcelWriter, PathGetsXlsxAndAFailedSaveKeepsTheOldFile)
     EXPECT_EQ("old", ReadBytes(out.Path()));
 }
 
-TEST(ExcelWriter, MoreColumnsOrRowsThanASheetHoldsStopWithAMessage)
+TEST(ExcelWriter, MoreColumnsRowsOrCharactersThanASheetHoldsStopWithAMessage)
 {
     TempOutput out(L".xlsx");
     CExcelDataFile file(out.Path());
@@ -416,6 +416,22 @@ TEST(ExcelWriter, MoreColumnsOrRowsThanASheetHoldsStopWithAMessage)
     EXPECT_NE(-1, message.Find(L"16384 columns")) << CStringA(message).GetString();
     file.AddColumnHeader(L"last", kExcelMaxColumns - 1); // XFD is still there
 
+    // A cell holds 32,767 characters; a longer value is refused, not cut, naming its cell.
+    file.BeginRow();
+    file.AddValue(CString(L'x', kExcelMaxCellChars), 0);
+    message.Empty();
+    try
+    {
+        file.AddValue(CString(L'y', kExcelMaxCellChars + 1), 1);
+    }
+    catch (COleDispatchException* e)
+    {
+        message = e->m_strDescription;
+        e->Delete();
+    }
+    EXPECT_NE(-1, message.Find(L"cell B2 has 32768 characters")) << CStringA(message).GetString();
+    file.AbandonRow();
+
     // The header is row 1: the rows after it end at the sheet's last row.
     message.Empty();
     int rows = 0;
@@ -432,6 +448,6 @@ TEST(ExcelWriter, MoreColumnsOrRowsThanASheetHoldsStopWithAMessage)
         message = e->m_strDescription;
         e->Delete();
     }
-    EXPECT_EQ(kExcelMaxRows - 1, rows);
+    EXPECT_EQ(kExcelMaxRows - 2, rows);
     EXPECT_NE(-1, message.Find(L"1048576 rows")) << CStringA(message).GetString();
 }

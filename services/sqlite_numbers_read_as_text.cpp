@@ -1,0 +1,96 @@
+#include "services/sqlite_numbers_read_as_text.h"
+
+#include "dbaccess/database.h"
+
+bool CSQLiteNumbersReadAsText::ReadsAsNumber(const CString& text)
+{
+    const wchar_t* p = text.GetString();
+    if (*p == L'-')
+        ++p;
+    if (*p < L'0' || *p > L'9' || (p[0] == L'0' && p[1] >= L'0' && p[1] <= L'9'))
+        return false;
+    while (*p >= L'0' && *p <= L'9')
+        ++p;
+    if (*p == L'.')
+    {
+        ++p;
+        if (*p < L'0' || *p > L'9')
+            return false;
+        while (*p >= L'0' && *p <= L'9')
+            ++p;
+    }
+    if (*p == L'e' || *p == L'E')
+    {
+        ++p;
+        if (*p == L'+' || *p == L'-')
+            ++p;
+        if (*p < L'0' || *p > L'9')
+            return false;
+        while (*p >= L'0' && *p <= L'9')
+            ++p;
+    }
+    return *p == 0;
+}
+
+const CSQLiteNumbersReadAsText::CColumnForms& CSQLiteNumbersReadAsText::ColumnForms(
+    CRDatabase& db, const CStringPair& table, const CString& column)
+{
+    const CString key = table.m_strFirst + L"\n" + table.m_strSecond + L"\n" + column;
+    auto found = m_columns.find(key);
+    if (found != m_columns.end())
+        return found->second;
+    CColumnForms& forms = m_columns[key];
+    // Each text a number of the column reads as (CAST AS TEXT, as the driver reads it), with the
+    // number's literal, whether several numbers read so, and whether a text reads so too.
+    const CString name = QuoteSQLNameIfNeeded(column, &db);
+    const CString from = FormatObjectName(table, &db, true);
+    const CString asText = L"CAST(" + name + L" AS TEXT)";
+    const CString number = L"typeof(" + name + L") IN ('integer', 'real')";
+    const CString question = L"SELECT " + asText + L", max(CASE WHEN " + number + L" THEN quote(" +
+                             name + L") END), count(DISTINCT CASE WHEN " + number +
+                             L" THEN quote(" + name + L") END), max(typeof(" + name +
+                             L") = 'text') FROM " + from + L" WHERE typeof(" + name +
+                             L") IN ('integer', 'real', 'text') AND " + asText + L" IN (SELECT " +
+                             asText + L" FROM " + from + L" WHERE " + number + L") GROUP BY 1";
+    db.RunOwnStatement(question, [&](SQLHSTMT hStmt, SQLRETURN nRet) {
+        if (hStmt == SQL_NULL_HSTMT || !SQL_SUCCEEDED(nRet))
+            return;
+        while (SQL_SUCCEEDED(SQLFetch(hStmt)))
+        {
+            SQLWCHAR text[512] = {}, literal[64] = {};
+            SQLINTEGER nNumbers = 0, nText = 0;
+            SQLLEN nTextLength = 0, nLiteral = 0, nCount = 0, nHasText = 0;
+            if (SQLGetData(hStmt, 1, SQL_C_WCHAR, text, sizeof text, &nTextLength) != SQL_SUCCESS ||
+                SQLGetData(hStmt, 2, SQL_C_WCHAR, literal, sizeof literal, &nLiteral) !=
+                    SQL_SUCCESS ||
+                SQLGetData(hStmt, 3, SQL_C_SLONG, &nNumbers, 0, &nCount) != SQL_SUCCESS ||
+                SQLGetData(hStmt, 4, SQL_C_SLONG, &nText, 0, &nHasText) != SQL_SUCCESS ||
+                nTextLength == SQL_NULL_DATA || nLiteral == SQL_NULL_DATA)
+                continue;
+            CForms& entry = forms[CString(reinterpret_cast<LPCWSTR>(text))];
+            entry.strNumber = reinterpret_cast<LPCWSTR>(literal);
+            entry.bSeveral = nNumbers > 1;
+            entry.bText = nHasText != SQL_NULL_DATA && nText != 0;
+        }
+    });
+    return forms;
+}
+
+CString CSQLiteNumbersReadAsText::Literal(CRDatabase& db, const CStringPair& table,
+                                          const CString& column, const CString& text,
+                                          const CString& textLiteral)
+{
+    if (table.m_strSecond.IsEmpty() || column.IsEmpty() || !ReadsAsNumber(text))
+        return textLiteral;
+    const CColumnForms& forms = ColumnForms(db, table, column);
+    const auto found = forms.find(text);
+    if (found == forms.end())
+        return textLiteral;
+    if (found->second.bText || found->second.bSeveral)
+        throw new Zelt::CRDBException(
+            L"The column " + column + L" holds " +
+            (found->second.bText ? CString(L"a number and a text") : CString(L"several numbers")) +
+            L" that SQLite's driver reads as " + text +
+            L": the program cannot tell which this row holds.");
+    return found->second.strNumber;
+}
