@@ -1,7 +1,8 @@
 // End to end on PostgreSQL, each test in a database of its own: the database bar after
 // connecting (one schema shown expanded, names in case-insensitive order, an empty triggers
 // tab, Ctrl+F5 re-reading only the tab shown), the source text of a view and of a function
-// whose body is BEGIN ATOMIC or that is overloaded, dropping a function, a drop, rename and view
+// whose body is BEGIN ATOMIC or that is overloaded, dropping a function, a materialized view and
+// a partitioned table, a drop, rename and view
 // text that wait for another session's lock stopped by Cancel, and the driver's
 // properties, types and functions from the Connect menu; the information dialog's Text page
 // wrapping as last chosen; the server's catalog schemas kept out of the procedure and constraint
@@ -174,6 +175,35 @@ TEST_F(BrowserPostgresE2E, FunctionTextAndDrop)
     EXPECT_EQ(m_program.FindMessageBox(), nullptr);
     // Seen from a second connection.
     EXPECT_EQ(m_db.Query(L"SELECT count(*) FROM pg_proc WHERE proname = 'f_drop'"), CString(L"0"));
+    EXPECT_TRUE(m_program.Close());
+}
+
+// The driver lists a materialized view with the tables: its Drop drops it, as it does a
+// partitioned table.
+TEST_F(BrowserPostgresE2E, MaterializedViewAndPartitionedTableDrop)
+{
+    m_db.Exec(L"CREATE TABLE parted (id int) PARTITION BY RANGE (id)");
+    m_db.Exec(L"CREATE TABLE parted_1 PARTITION OF parted FOR VALUES FROM (0) TO (10)");
+    m_db.Exec(L"CREATE MATERIALIZED VIEW \"Mat 'v'\" AS SELECT 1 AS id");
+    HWND tables = nullptr;
+    const HTREEITEM item = StartOn(L"Tables", IDW_DBO_TABLES_TREE, L"public", L"Mat 'v'", tables);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(m_program.TreeChildren(tables, m_program.FindTreeItem(tables, L"public")),
+              (std::vector<std::wstring>{L"Mat 'v'", L"parted", L"parted_1"}));
+    for (const wchar_t* name : {L"Mat 'v'", L"parted"})
+    {
+        ql::CProgram::TreeCommand(tables, m_program.FindTreeItem(tables, L"public", name),
+                                  ID_DBO_DROP);
+        EXPECT_EQ(m_program.AnswerMessageBox(IDYES).find(L"Table '"), 0u) << Narrow(name);
+        EXPECT_TRUE(ql::WaitFor([&] {
+            return m_program.FindTreeItem(tables, L"public", name) == nullptr;
+        })) << Narrow(name)
+            << ": " << Narrow(m_program.TakeMessageBox());
+    }
+    EXPECT_EQ(m_program.FindMessageBox(), nullptr);
+    EXPECT_EQ(m_db.Query(L"SELECT count(*) FROM pg_class WHERE relname IN ('Mat ''v''', "
+                         L"'parted', 'parted_1')"),
+              CString(L"0"));
     EXPECT_TRUE(m_program.Close());
 }
 
