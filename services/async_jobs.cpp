@@ -356,7 +356,7 @@ bool CRDatabaseHelper::RunCatalogRead(CWaitHolder* pWait, const std::function<bo
 bool CRDatabaseHelper::RunObjectStatement(CWaitDlg* pWait, const std::function<bool()>& run)
 {
     // Results part read belong to this thread's windows: they are let go of here, not on the
-    // worker.
+    // worker (the statements on the worker find nothing more to do).
     m_db.BeforeStatement();
     return RunStoppable(*this, pWait, run, true);
 }

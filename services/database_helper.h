@@ -138,7 +138,9 @@ public:
     // for any lock another session holds on the object, as long as that session keeps it, and
     // Cancel is the only way out. Results the windows are reading are let go of first, here.
     bool RunObjectStatement(CWaitDlg* pWait, const std::function<bool()>& run);
-    // The same for a read that waits for such a lock (a view's text on PostgreSQL).
+    // The same for a read that waits for such a lock (a view's text on PostgreSQL). A read by
+    // a statement of its own (not a catalog function) lets go of the windows' results first
+    // (CRDatabase::BeforeStatement), on this thread.
     bool RunObjectRead(CWaitDlg* pWait, const std::function<bool()>& read);
 
     // ---- Catalog reads (catalog_reads.cpp) ---------------------------------------------------

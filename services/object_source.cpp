@@ -277,6 +277,9 @@ bool CRDatabaseHelper::GetObjectSource(const CStringPair& name, int nObjectKind,
     // text under a share lock of the view): it runs behind a wait dialog whose Cancel stops it,
     // and the user's Cancel needs no word more.
     const bool bRan = RunReportingErrors([&] {
+        // Results part read belong to this thread's windows: they are let go of here, not by
+        // the read's statement on the worker.
+        GetCatalogDatabase().BeforeStatement();
         CWaitDlg wait(nullptr, CWaitDlg::flagCancel);
         wait.SetProcessText(L"Reading text...");
         bResult = RunObjectRead(&wait, [&] {

@@ -2,11 +2,10 @@
 // connecting (one schema shown expanded, names in case-insensitive order, an empty triggers
 // tab, Ctrl+F5 re-reading only the tab shown), the source text of a view and of a function
 // whose body is BEGIN ATOMIC or that is overloaded, dropping a function, a materialized view and
-// a partitioned table, a drop, rename and view
-// text that wait for another session's lock stopped by Cancel, and the driver's
-// properties, types and functions from the Connect menu; the information dialog's Text page
-// wrapping as last chosen; the server's catalog schemas kept out of the procedure and constraint
-// lists unless system tables are shown.
+// a partitioned table, a drop, rename and view text that wait for another session's lock
+// stopped by Cancel, and the driver's properties, types and functions from the Connect menu; the
+// information dialog's Text page wrapping as last chosen; the server's catalog schemas kept out
+// of the procedure and constraint lists unless system tables are shown.
 #include "tests/app/e2e_browser_fixture.h"
 
 #include "editor/rce_messages.h"
@@ -250,7 +249,7 @@ TEST_F(BrowserPostgresE2E, ConnectMenuPropertiesTypesAndFunctions)
 }
 
 // Another session holds the objects in its open transaction: a drop, a rename and the text of a
-// view wait for it on the server, whatever "CancelExec" says, and the wait dialog's Cancel stops
+// view wait for it on the server, and whatever "CancelExec" says the wait dialog's Cancel stops
 // each of them with nothing changed and nothing more said. Once that session has ended, the same
 // commands do their work.
 TEST_F(BrowserPostgresE2E, CommandsWaitingForAnotherSessionsLockAreCancelled)
