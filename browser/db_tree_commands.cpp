@@ -270,12 +270,14 @@ void CDBTreeCtrl::Drop(HTREEITEM hItem)
         return;
     const CStringPair name = GetObjectName(hItem);
     bool bDropped = false;
-    RunReportingErrors(
-        [&] {
-            CWaitCursor wait;
-            bDropped = m_pHelper->DropObject(nKind, name);
-        },
-        nullptr, false);
+    // A Cancel of the wait is the user's own: it needs no word more.
+    RunReportingErrors([&] {
+        CWaitDlg wait(nullptr, CWaitDlg::flagCancel);
+        wait.SetProcessText(L"Dropping...");
+        wait.SetInfoText(GetQuotedName(hItem));
+        bDropped = m_pHelper->RunObjectStatement(
+            &wait, [&] { return m_pHelper->DropObject(nKind, name); });
+    });
     if (bDropped)
         DeleteItem(hItem);
 }
@@ -297,12 +299,13 @@ void CDBTreeCtrl::RenameObject(HTREEITEM hItem, int nKind)
         return;
     const CString newName = dlg.GetNewName();
     bool bRenamed = false;
-    RunReportingErrors(
-        [&] {
-            CWaitCursor wait;
-            bRenamed = m_pHelper->RenameObject(nKind, name, newName);
-        },
-        nullptr, false);
+    RunReportingErrors([&] {
+        CWaitDlg wait(nullptr, CWaitDlg::flagCancel);
+        wait.SetProcessText(L"Renaming...");
+        wait.SetInfoText(GetQuotedName(hItem));
+        bRenamed = m_pHelper->RunObjectStatement(
+            &wait, [&] { return m_pHelper->RenameObject(nKind, name, newName); });
+    });
     if (bRenamed)
         SetItemText(hItem, newName);
 }

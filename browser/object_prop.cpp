@@ -210,12 +210,12 @@ bool CDBObjProp::RunRename(UINT nKind, CStringPair name, LPCWSTR pszSubName,
         return false;
     strNewName = dlg.GetNewName();
     bool bRenamed = false;
-    RunReportingErrors(
-        [&] {
-            CWaitCursor wait;
-            bRenamed = rename(strNewName);
-        },
-        nullptr, false);
+    // A Cancel of the wait is the user's own: it needs no word more.
+    RunReportingErrors([&] {
+        CWaitDlg wait(GetParent(), CWaitDlg::flagCancel);
+        wait.SetProcessText(L"Renaming...");
+        bRenamed = m_pHelper->RunObjectStatement(&wait, [&] { return rename(strNewName); });
+    });
     return bRenamed;
 }
 
@@ -231,28 +231,32 @@ void CDBObjProp::SetRenamedRow(int nRow, int nColumn, const CString& strNewName)
 std::vector<int> CDBObjProp::RunDrop(const std::vector<int>& rows, const CString& question,
                                      UINT nFlags, LPCWSTR pszProcess,
                                      const std::function<CString(int)>& name,
-                                     const std::function<void(int)>& drop)
+                                     const std::function<std::function<void()>(int)>& dropOf)
 {
     std::vector<int> dropped;
     if (rows.empty() ||
         AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return dropped;
-    CWaitDlg wait(GetParent(), nFlags, (int)rows.size());
+    // Cancel also stops a drop that waits for another session's lock.
+    CWaitDlg wait(GetParent(), nFlags | CWaitDlg::flagCancel, (int)rows.size());
     wait.SetProcessText(pszProcess);
-    RunReportingErrors(
-        [&] {
-            for (size_t i = rows.size(); i-- > 0;)
-            {
-                wait.SetInfoText(name(rows[i]));
-                if (wait.PumpMessages())
-                    break;
-                drop(rows[i]);
-                dropped.push_back(rows[i]);
-                OnObjectDropped(rows[i]);
-                wait.Step();
-            }
-        },
-        nullptr, false);
+    RunReportingErrors([&] {
+        for (size_t i = rows.size(); i-- > 0;)
+        {
+            wait.SetInfoText(name(rows[i]));
+            if (wait.PumpMessages())
+                break;
+            // The row is read here; its drop runs on the job's thread.
+            const std::function<void()> drop = dropOf(rows[i]);
+            m_pHelper->RunObjectStatement(&wait, [&] {
+                drop();
+                return true;
+            });
+            dropped.push_back(rows[i]);
+            OnObjectDropped(rows[i]);
+            wait.Step();
+        }
+    });
     return dropped;
 }
 

@@ -62,10 +62,11 @@ protected:
     // The client width less the vertical scroll bar.
     int GetUsableWidth();
     // Asks, then drops the objects of the rows from the last to the first behind a wait dialog;
-    // answers the rows dropped (Cancel or an error keeps the rest).
+    // answers the rows dropped (Cancel or an error keeps the rest). dropOf reads a row on this
+    // thread and gives its drop, which runs as a job (CRDatabaseHelper::RunObjectStatement).
     std::vector<int> RunDrop(const std::vector<int>& rows, const CString& question, UINT nFlags,
                              LPCWSTR pszProcess, const std::function<CString(int)>& name,
-                             const std::function<void(int)>& drop);
+                             const std::function<std::function<void()>(int)>& dropOf);
     void DeleteRows(const std::vector<int>& rows);
     // The record index (item data) of the first selected row when it is below nCount, else -1.
     INT_PTR GetSelectedRecord(INT_PTR nCount) const;

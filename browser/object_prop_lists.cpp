@@ -201,7 +201,10 @@ bool CTableProp::DropColumns()
         rows, MakeListDropQuestion(L"Column", L"Columns", names),
         CWaitDlg::flagCancel | CWaitDlg::flagNoMarquee, L"Dropping columns...",
         [&](int nRow) { return GetItemText(nRow, m_nName); },
-        [&](int nRow) { m_pHelper->DropColumn(m_name, GetItemText(nRow, m_nName)); });
+        [&](int nRow) {
+            const CString column = GetItemText(nRow, m_nName);
+            return [this, column] { m_pHelper->DropColumn(m_name, column); };
+        });
     DeleteRows(dropped);
     return !dropped.empty();
 }
@@ -452,7 +455,10 @@ bool CConstraintProp::DropConstraints()
         rows, question, CWaitDlg::flagNoMarquee,
         CString(MAKEINTRESOURCEW(IDS_DROPPING_CONSTRAINTS)),
         [&](int nRow) { return record(nRow).m_strName; },
-        [&](int nRow) { m_pHelper->DropConstraint(record(nRow)); });
+        [&](int nRow) {
+            const CDBConstraintInfo constraint = record(nRow);
+            return [this, constraint] { m_pHelper->DropConstraint(constraint); };
+        });
     DeleteRows(dropped);
     if (GetItemCount() > 0)
         EnsureVisible(0, FALSE);
@@ -558,7 +564,10 @@ bool CTriggerProp::DropTriggers()
         rows, MakeListDropQuestion(L"Trigger", L"Triggers", names),
         CWaitDlg::flagCancel | CWaitDlg::flagNoMarquee, L"Dropping triggers...",
         [&](int nRow) { return name(nRow).m_strSecond; },
-        [&](int nRow) { m_pHelper->DropObject(DBOBJ_TRIGGER, name(nRow)); });
+        [&](int nRow) {
+            const CStringPair trigger = name(nRow);
+            return [this, trigger] { m_pHelper->DropObject(DBOBJ_TRIGGER, trigger); };
+        });
     DeleteRows(dropped);
     return !dropped.empty();
 }
@@ -727,7 +736,8 @@ bool CIndexProp::DropIndexes()
         [&](int nRow) { return CString(m_indexes[(size_t)GetItemData(nRow)].szIndexName); },
         [&](int nRow) {
             const auto& info = m_indexes[(size_t)GetItemData(nRow)];
-            m_pHelper->DropIndex(m_name, info.szTableSchem, info.szIndexName);
+            const CString schema = info.szTableSchem, index = info.szIndexName;
+            return [this, schema, index] { m_pHelper->DropIndex(m_name, schema, index); };
         });
     if (dropped.empty())
         return false;

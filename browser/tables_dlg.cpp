@@ -359,8 +359,15 @@ void CTablesDlg::OnRename()
     const CString strNewName = dlg.GetNewName();
     RunReportingErrors(
         [&] {
-            CWaitCursor wait;
-            if (m_pHelper->RenameObject(m_nObjectKind, name, strNewName))
+            bool bRenamed = false;
+            {
+                CWaitDlg wait(this, CWaitDlg::flagCancel);
+                wait.SetProcessText(L"Renaming...");
+                bRenamed = m_pHelper->RunObjectStatement(&wait, [&] {
+                    return m_pHelper->RenameObject(m_nObjectKind, name, strNewName);
+                });
+            }
+            if (bRenamed)
             {
                 m_list.SetItemText(nRow, 0, strNewName);
                 const size_t n = static_cast<size_t>(m_list.GetItemData(nRow));
@@ -415,7 +422,11 @@ void CTablesDlg::OnDrop()
                 for (INT_PTR j = 0; j < selected.GetSize(); ++j)
                     if (IsSameDBObjectName(selected[j], ordered[i]))
                         nProcType = procTypes[static_cast<size_t>(j)];
-                m_pHelper->DropObject(GetDropObjectKind(m_nObjectKind, nProcType), ordered[i]);
+                const CStringPair object = ordered[i];
+                m_pHelper->RunObjectStatement(&wait, [&] {
+                    return m_pHelper->DropObject(GetDropObjectKind(m_nObjectKind, nProcType),
+                                                 object);
+                });
                 dropped.push_back(ordered[i]);
                 wait.Step();
             }

@@ -5,6 +5,7 @@
 #include "dbaccess/connect_items.h"
 #include "dbaccess/driver_file.h"
 #include "dbaccess/error_rollback.h"
+#include "dbaccess/statement_stop.h"
 #include "dbaccess/statement_text.h"
 #include "dbaccess/transaction_statements.h"
 
@@ -1247,6 +1248,13 @@ void CRDatabase::ExecuteSQL(LPCWSTR pszSQL, LONGLONG* pnRowCount)
     m_nStartTime = m_nEndTime = GetTickMs();
     try
     {
+        // Run by a job with a stop of its thread (CStatementStop::CThreadScope), the statement
+        // is cancelled through that stop: a DROP or ALTER waiting for another session's lock
+        // waits as long as that session holds it.
+        CStatementStop stop;
+        CStatementStop::CRunning running(stop, CancelHandleFor(hStmt));
+        if (stop.IsAsked())
+            ThrowStoppedBeforeStart();
         do
             nRet = ExecDirectText(this, hStmt, pszSQL);
         while (nRet == SQL_STILL_EXECUTING);

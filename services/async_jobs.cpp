@@ -324,19 +324,24 @@ bool CRDatabaseHelper::Reconnect(CWnd* pParent, UINT nConnectionTimeout, UINT nL
     return ExecuteCancellable(job, &dlg, true, pbCancelled);
 }
 
-bool CRDatabaseHelper::RunCatalogRead(CWaitHolder* pWait, const std::function<bool()>& read)
+namespace {
+
+// A job of CCatalogAsyncThread behind pWait, or run here when "CancelExec" is off and the job
+// is not bAlways.
+bool RunStoppable(CRDatabaseHelper& helper, CWaitDlg* pWait, const std::function<bool()>& read,
+                  bool bAlways)
 {
-    CCatalogAsyncThread job(read);
+    CRDatabaseHelper::CCatalogAsyncThread job(read);
     try
     {
-        if (!IsCancelExecEnabled())
+        if (!bAlways && !helper.IsCancelExecEnabled())
             return read();
-        return CAsyncThread::Execute(&job, pWait != nullptr ? pWait->GetWaitDlg() : nullptr, false);
+        return CRDatabaseHelper::CAsyncThread::Execute(&job, pWait, false);
     }
     catch (Zelt::CRDBException* e)
     {
         // The program's own catalog queries fail there too, with the server's 25P02.
-        SayAbortedCatalogRead(&GetCatalogDatabase(), *e);
+        SayAbortedCatalogRead(&helper.GetCatalogDatabase(), *e);
         // The driver's answer to the user's Cancel stops what was being done without a word
         // more than the wait dialog's question; but a cancel that aborted the user's open
         // transaction (PostgreSQL) is said, as the failure of a statement of the user's is.
@@ -344,4 +349,24 @@ bool CRDatabaseHelper::RunCatalogRead(CWaitHolder* pWait, const std::function<bo
             e->m_bStopAsked = true;
         throw;
     }
+}
+
+} // namespace
+
+bool CRDatabaseHelper::RunCatalogRead(CWaitHolder* pWait, const std::function<bool()>& read)
+{
+    return RunStoppable(*this, pWait != nullptr ? pWait->GetWaitDlg() : nullptr, read, false);
+}
+
+bool CRDatabaseHelper::RunObjectStatement(CWaitDlg* pWait, const std::function<bool()>& run)
+{
+    // Results part read belong to this thread's windows: they are let go of here, not on the
+    // worker (the statements on the worker find nothing more to do).
+    m_db.BeforeStatement();
+    return RunStoppable(*this, pWait, run, true);
+}
+
+bool CRDatabaseHelper::RunObjectRead(CWaitDlg* pWait, const std::function<bool()>& read)
+{
+    return RunStoppable(*this, pWait, read, true);
 }

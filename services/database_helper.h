@@ -136,6 +136,15 @@ public:
     // it throws the driver's answer to the cancel as a cancelled statement's error
     // (IsCancelledStatementError), which callers report quietly. Returns the read's result.
     bool RunCatalogRead(CWaitHolder* pWait, const std::function<bool()>& read);
+    // Runs statements of the program's own on the user's objects (a drop, a rename) as such a
+    // job behind pWait (a dialog with Cancel) whatever "CancelExec" says: such a statement waits
+    // for any lock another session holds on the object, as long as that session keeps it, and
+    // Cancel is the only way out. Results the windows are reading are let go of first, here.
+    bool RunObjectStatement(CWaitDlg* pWait, const std::function<bool()>& run);
+    // The same for a read that waits for such a lock (a view's text on PostgreSQL). A read by
+    // a statement of its own (not a catalog function) lets go of the windows' results first
+    // (CRDatabase::BeforeStatement), on this thread.
+    bool RunObjectRead(CWaitDlg* pWait, const std::function<bool()>& read);
 
     // ---- Catalog reads (catalog_reads.cpp) ---------------------------------------------------
     // SQLGetFunctions on the catalog connection.

@@ -2,6 +2,7 @@
 // them.
 #include "services/object_ddl.h"
 
+#include "dbaccess/recordset.h"
 #include "services/database_helper.h"
 
 namespace {
@@ -34,6 +35,22 @@ CString BuildDropObjectSQL(const CSQLDialect& dialect, int nObjectKind, const CS
     case DBOBJ_TRIGGER: pszWord = L"TRIGGER"; break;
     default: return CString();
     }
+    return CString(L"DROP ") + pszWord + L" " + dialect.ObjectName(name);
+}
+
+CString BuildPostgresRelationKindSQL(const CSQLDialect& dialect, const CStringPair& name)
+{
+    return L"select relkind from pg_catalog.pg_class where oid = pg_catalog.to_regclass(" +
+           dialect.Literal(dialect.ObjectName(name)) + L")";
+}
+
+CString BuildPostgresDropRelationSQL(const CSQLDialect& dialect, const CStringPair& name,
+                                     LPCWSTR pszRelKind)
+{
+    const CString strKind = pszRelKind;
+    LPCWSTR pszWord = strKind == L"m"   ? L"MATERIALIZED VIEW"
+                      : strKind == L"f" ? L"FOREIGN TABLE"
+                                        : L"TABLE";
     return CString(L"DROP ") + pszWord + L" " + dialect.ObjectName(name);
 }
 
@@ -196,7 +213,21 @@ bool RunStatement(CRDatabase& db, const CString& strSQL)
 
 bool CRDatabaseHelper::DropObject(int nObjectKind, const CStringPair& name)
 {
-    CConnectionDialect dialect(&GetCatalogDatabase());
+    CRDatabase& catalog = GetCatalogDatabase();
+    CConnectionDialect dialect(&catalog);
+    // (to_regclass, from 9.4 on: an older server's drop stays DROP TABLE.)
+    if (nObjectKind == DBOBJ_TABLE && dialect.GetKind() == DBMS_POSTGRESQL &&
+        GetServerMajorVersion() >= 10)
+    {
+        // A relation not found is dropped as a table: the server says it is not there.
+        CString strKind;
+        CRRecordset rs(&catalog);
+        if (rs.Open(BuildPostgresRelationKindSQL(dialect, name), RS_FORWARD_ONLY, RS_READONLY) &&
+            !rs.IsEOF())
+            rs.GetFieldText(1, strKind);
+        rs.Close();
+        return RunStatement(m_db, BuildPostgresDropRelationSQL(dialect, name, strKind));
+    }
     return RunStatement(m_db, BuildDropObjectSQL(dialect, nObjectKind, name));
 }
 

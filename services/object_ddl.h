@@ -8,6 +8,12 @@
 // "DROP <word> <name>". Functions are dropped as functions (DROP ROUTINE on PostgreSQL for
 // procedures and functions alike: its driver reports every routine as a function).
 CString BuildDropObjectSQL(const CSQLDialect& dialect, int nObjectKind, const CStringPair& name);
+// PostgreSQL's driver lists materialized views and foreign tables with the tables, and the
+// server drops each only by its own word: the query of a relation's kind (pg_class.relkind) by
+// its name, and the drop of the relation of that kind ("m", "f"; any other is a table).
+CString BuildPostgresRelationKindSQL(const CSQLDialect& dialect, const CStringPair& name);
+CString BuildPostgresDropRelationSQL(const CSQLDialect& dialect, const CStringPair& name,
+                                     LPCWSTR pszRelKind);
 // Constraints of types 1 to 4 (CDBConstraintInfo); a unique constraint is a constraint of its
 // table everywhere but on MySQL, where it is an index.
 CString BuildDropConstraintSQL(const CSQLDialect& dialect, const CDBConstraintInfo& constraint);

@@ -5,6 +5,7 @@
 #include "dbaccess/recordset.h"
 #include "framework/win_app.h"
 #include "services/database_helper.h"
+#include "services/wait_dlg.h"
 
 CString BuildOracleSourceSQL(const CSQLDialect& dialect, LPCWSTR pszType, LPCWSTR pszOwner,
                              LPCWSTR pszName)
@@ -173,105 +174,125 @@ CString CRDatabaseHelper::GetCurrentDatabaseName()
     return strName;
 }
 
+namespace {
+
+// The read of GetObjectSource, on a job's thread: no window of its own. bWithheld: MariaDB and
+// MySQL list the object to this user but keep its text from them.
+bool ReadObjectSourceNow(CRDatabaseHelper& helper, CStringPair& object, int nObjectKind,
+                         CString& strSource, bool& bWithheld)
+{
+    CRDatabase& db = helper.GetCatalogDatabase();
+    CConnectionDialect dialect(&db);
+    const DBMSKind nKind = dialect.GetKind();
+    if (nKind == DBMS_MYSQL && object.m_strFirst.IsEmpty())
+        object.m_strFirst = helper.GetCurrentDatabaseName();
+    const CString strSQL = BuildObjectSourceSQL(dialect, object, nObjectKind);
+    if (strSQL.IsEmpty())
+        return false;
+
+    switch (nKind)
+    {
+    case DBMS_SQLSERVER:
+    case DBMS_MSSQL: {
+        CRRecordset rs(&db);
+        if (!rs.Open(strSQL, RS_FORWARD_ONLY, RS_READONLY))
+            return false;
+        // The old driver gives the text as the second result.
+        if (nKind == DBMS_SQLSERVER && !rs.MoreResults())
+            return false;
+        AppendAllRows(rs, strSource);
+        return true;
+    }
+    case DBMS_ORACLE: {
+        if (nObjectKind == DBOBJ_VIEW)
+        {
+            // Unbound: the LONG column comes through SQLGetData.
+            CRRecordset rs(&db);
+            if (!rs.Open(strSQL, RS_FORWARD_ONLY, RS_READONLY | RS_UNBOUND))
+                return false;
+            if (!rs.IsEOF())
+                rs.GetFieldText(1, strSource);
+            return true;
+        }
+        LPCWSTR pszType = nObjectKind == DBOBJ_PROCEDURE  ? L"PROCEDURE"
+                          : nObjectKind == DBOBJ_FUNCTION ? L"FUNCTION"
+                          : nObjectKind == DBOBJ_PACKAGE  ? L"PACKAGE"
+                                                          : L"TRIGGER";
+        const bool bResult = ReadOracleSource(db, pszType, object, strSource);
+        if (bResult && nObjectKind == DBOBJ_PACKAGE)
+        {
+            // A body that cannot be read (no privilege on it, say) leaves the package header
+            // alone.
+            CString strBody;
+            bool bBody = false;
+            try
+            {
+                bBody = ReadOracleSource(db, L"PACKAGE BODY", object, strBody);
+            }
+            catch (CException* e)
+            {
+                CExceptionHolder held(e);
+            }
+            if (bBody && !strBody.IsEmpty())
+                strSource += GetPackageBodySeparator() + strBody;
+        }
+        return bResult;
+    }
+    case DBMS_POSTGRESQL: {
+        CString strOid;
+        const bool bResult =
+            ReadFirstValue(db, strSQL, strSource, nObjectKind == DBOBJ_VIEW ? nullptr : &strOid);
+        // A routine written as BEGIN ATOMIC (PostgreSQL 14 on) keeps no source text but a
+        // parsed body, which the server writes back as text.
+        if (bResult && strSource.IsEmpty() && IsDigitsOnly(strOid) &&
+            helper.GetServerMajorVersion() >= 14)
+            ReadFirstValue(db, BuildPostgresSQLBodySQL(strOid), strSource);
+        return bResult;
+    }
+    default:
+        if (!ReadFirstValue(db, strSQL, strSource))
+            return false;
+        // MariaDB and MySQL list a view or routine to users who may not read its text and give
+        // them the text empty (a view without SHOW VIEW) or NULL (a routine of another
+        // definer): no object of these kinds has an empty text.
+        if (nKind == DBMS_MYSQL && strSource.IsEmpty() && nObjectKind != DBOBJ_TRIGGER)
+        {
+            bWithheld = true;
+            return false;
+        }
+        return true;
+    }
+}
+
+} // namespace
+
 bool CRDatabaseHelper::GetObjectSource(const CStringPair& name, int nObjectKind, CString& strSource,
                                        bool* pbTold)
 {
     strSource.Empty();
     bool bResult = false;
-    bool bTold = false;
-    const bool bRan = RunReportingErrors(
-        [&] {
-            CRDatabase& db = GetCatalogDatabase();
-            CConnectionDialect dialect(&db);
-            CStringPair object = name;
-            const DBMSKind nKind = dialect.GetKind();
-            if (nKind == DBMS_MYSQL && object.m_strFirst.IsEmpty())
-                object.m_strFirst = GetCurrentDatabaseName();
-            const CString strSQL = BuildObjectSourceSQL(dialect, object, nObjectKind);
-            if (strSQL.IsEmpty())
-                return;
-
-            switch (nKind)
-            {
-            case DBMS_SQLSERVER:
-            case DBMS_MSSQL: {
-                CRRecordset rs(&db);
-                if (!rs.Open(strSQL, RS_FORWARD_ONLY, RS_READONLY))
-                    return;
-                // The old driver gives the text as the second result.
-                if (nKind == DBMS_SQLSERVER && !rs.MoreResults())
-                    return;
-                AppendAllRows(rs, strSource);
-                bResult = true;
-                return;
-            }
-            case DBMS_ORACLE: {
-                if (nObjectKind == DBOBJ_VIEW)
-                {
-                    // Unbound: the LONG column comes through SQLGetData.
-                    CRRecordset rs(&db);
-                    if (!rs.Open(strSQL, RS_FORWARD_ONLY, RS_READONLY | RS_UNBOUND))
-                        return;
-                    if (!rs.IsEOF())
-                        rs.GetFieldText(1, strSource);
-                    bResult = true;
-                    return;
-                }
-                LPCWSTR pszType = nObjectKind == DBOBJ_PROCEDURE  ? L"PROCEDURE"
-                                  : nObjectKind == DBOBJ_FUNCTION ? L"FUNCTION"
-                                  : nObjectKind == DBOBJ_PACKAGE  ? L"PACKAGE"
-                                                                  : L"TRIGGER";
-                bResult = ReadOracleSource(db, pszType, object, strSource);
-                if (bResult && nObjectKind == DBOBJ_PACKAGE)
-                {
-                    // A body that cannot be read (no privilege on it, say) leaves the
-                    // package header alone.
-                    CString strBody;
-                    bool bBody = false;
-                    try
-                    {
-                        bBody = ReadOracleSource(db, L"PACKAGE BODY", object, strBody);
-                    }
-                    catch (CException* e)
-                    {
-                        CExceptionHolder held(e);
-                    }
-                    if (bBody && !strBody.IsEmpty())
-                        strSource += GetPackageBodySeparator() + strBody;
-                }
-                return;
-            }
-            case DBMS_POSTGRESQL: {
-                CString strOid;
-                bResult = ReadFirstValue(db, strSQL, strSource,
-                                         nObjectKind == DBOBJ_VIEW ? nullptr : &strOid);
-                // A routine written as BEGIN ATOMIC (PostgreSQL 14 on) keeps no source text
-                // but a parsed body, which the server writes back as text.
-                if (bResult && strSource.IsEmpty() && IsDigitsOnly(strOid) &&
-                    GetServerMajorVersion() >= 14)
-                    ReadFirstValue(db, BuildPostgresSQLBodySQL(strOid), strSource);
-                return;
-            }
-            default:
-                if (!ReadFirstValue(db, strSQL, strSource))
-                    return;
-                // MariaDB and MySQL list a view or routine to users who may not read its text
-                // and give them the text empty (a view without SHOW VIEW) or NULL (a routine
-                // of another definer): no object of these kinds has an empty text.
-                if (nKind == DBMS_MYSQL && strSource.IsEmpty() && nObjectKind != DBOBJ_TRIGGER)
-                {
-                    AfxMessageBox(
-                        DescribeWithheldSource(FormatObjectName(object, &db, true), nObjectKind),
-                        MB_ICONEXCLAMATION);
-                    bTold = true;
-                    return;
-                }
-                bResult = true;
-                return;
-            }
-        },
-        nullptr, false);
+    bool bWithheld = false;
+    CStringPair object = name;
+    // The read waits for a lock another session holds on the object (PostgreSQL writes a view's
+    // text under a share lock of the view): it runs behind a wait dialog whose Cancel stops it,
+    // and the user's Cancel needs no word more.
+    const bool bRan = RunReportingErrors([&] {
+        // Results part read belong to this thread's windows: they are let go of here, not by
+        // the read's statement on the worker.
+        GetCatalogDatabase().BeforeStatement();
+        CWaitDlg wait(nullptr, CWaitDlg::flagCancel);
+        wait.SetProcessText(L"Reading text...");
+        bResult = RunObjectRead(&wait, [&] {
+            return ReadObjectSourceNow(*this, object, nObjectKind, strSource, bWithheld);
+        });
+    });
+    if (bWithheld)
+        AfxMessageBox(DescribeWithheldSource(FormatObjectName(object, &GetCatalogDatabase(), true),
+                                             nObjectKind),
+                      MB_ICONEXCLAMATION);
+    if (!bResult)
+        strSource.Empty();
     if (pbTold)
-        *pbTold = !bResult && (bTold || !bRan);
+        *pbTold = !bResult && (bWithheld || !bRan);
     return bResult;
 }

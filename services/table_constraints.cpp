@@ -82,6 +82,19 @@ CString FirebirdConstraintsSQL(const CSQLDialect& d, const CStringPair& t)
            Filter(d, L"and i.rdb$relation_name=", t.m_strSecond, false);
 }
 
+// MariaDB keeps CHECK constraints (a column's own too, named after the column) with their text,
+// each with its table, from 10.4 on (MySQL's list names no table; a MySQL version is below 10).
+CString MariaDBChecksSQL(const CSQLDialect& d, const CStringPair& t, int nMajor, int nMinor)
+{
+    if (nMajor < 10 || (nMajor == 10 && nMinor < 4))
+        return CString();
+    return L"union all select cc.CONSTRAINT_SCHEMA, cc.CONSTRAINT_NAME, 1, cc.CHECK_CLAUSE, "
+           L"cc.CONSTRAINT_SCHEMA, cc.TABLE_NAME, NULL, NULL from "
+           L"INFORMATION_SCHEMA.CHECK_CONSTRAINTS cc where cc.CONSTRAINT_CATALOG='def' " +
+           Filter(d, L"and cc.TABLE_NAME=", t.m_strSecond, true) +
+           Filter(d, L"and cc.CONSTRAINT_SCHEMA=", t.m_strFirst, false);
+}
+
 CString MySQLConstraintsSQL(const CSQLDialect& d, const CStringPair& t, int nMajor, int nMinor)
 {
     const CString strFilters = Filter(d, L"and tc.TABLE_NAME=", t.m_strSecond, true) +
@@ -104,7 +117,7 @@ CString MySQLConstraintsSQL(const CSQLDialect& d, const CStringPair& t, int nMaj
            L"rc where tc.CONSTRAINT_TYPE='FOREIGN KEY' and "
            L"rc.CONSTRAINT_SCHEMA=tc.CONSTRAINT_SCHEMA and "
            L"rc.CONSTRAINT_NAME=tc.CONSTRAINT_NAME " +
-           strFilters;
+           strFilters + MariaDBChecksSQL(d, t, nMajor, nMinor);
 }
 
 // The check text comes from pg_get_expr: the consrc column is gone since PostgreSQL 12.

@@ -278,12 +278,20 @@ TEST_F(TablesDialog, DropStoppedMidwayRemovesOnlyTheDroppedRows)
     HWND wait = program.FindDialogQuietly(L"Please wait...");
     ASSERT_NE(wait, nullptr);
     PostMessageW(wait, WM_COMMAND, IDCANCEL, 0);
-    SQLEndTran(SQL_HANDLE_DBC, holder.GetConnectionHandle(), SQL_ROLLBACK);
 
-    // Cancel asks first; Yes stops the drop before the next table.
+    // Cancel asks first, while the drop waits; meanwhile the other session lets go and the drop
+    // ends. Yes then stops the drop before the next table. (The question is looked for without
+    // a message: a window thread held inside the drop would not answer until the lock goes.)
+    EXPECT_TRUE(ql::WaitFor([&] { return program.FindDialogQuietly(L"Quenlark") != nullptr; }))
+        << "no question while the drop waits";
+    SQLEndTran(SQL_HANDLE_DBC, holder.GetConnectionHandle(), SQL_ROLLBACK);
     box = program.WaitForMessageBox();
     ASSERT_NE(box, nullptr) << program.Describe();
     EXPECT_EQ(L"Are you really want to stop?", ql::CProgram::MessageBoxText(box));
+    const CString present = L"SELECT count(*) FROM pg_tables WHERE schemaname IN ('public', "
+                            L"'other') AND tablename IN ('t', 'T')";
+    EXPECT_TRUE(ql::WaitFor([&] { return m_db.Query(waiting) == L"0"; }));
+    EXPECT_TRUE(ql::WaitFor([&] { return m_db.Query(present) == L"2"; }));
     Answer(box, IDYES);
     ASSERT_TRUE(ql::WaitFor([&] { return program.FindDialog(L"Please wait...") == nullptr; }));
 

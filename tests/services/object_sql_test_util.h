@@ -121,6 +121,7 @@ public:
     CMessageBoxCatcher()
     {
         s_pTexts = &m_texts;
+        s_hAnswered = nullptr;
         m_nTimer = ::SetTimer(nullptr, 0, 30, &CMessageBoxCatcher::OnTimer);
     }
     ~CMessageBoxCatcher()
@@ -143,7 +144,9 @@ private:
             [](HWND hWnd, LPARAM lParam) -> BOOL {
                 wchar_t cls[32] = {};
                 ::GetClassNameW(hWnd, cls, 32);
-                if (wcscmp(cls, L"#32770") == 0 && ::IsWindowVisible(hWnd))
+                // A message box has its text in the static 0xFFFF (a wait dialog has none).
+                if (wcscmp(cls, L"#32770") == 0 && ::IsWindowVisible(hWnd) &&
+                    ::GetDlgItem(hWnd, 0xFFFF) != nullptr)
                 {
                     *reinterpret_cast<HWND*>(lParam) = hWnd;
                     return FALSE;
@@ -151,8 +154,11 @@ private:
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&hFound));
-        if (!hFound)
+        // A wait dialog posts the timer's messages it held again when it goes: several may come
+        // while one box is up, which is read and answered once.
+        if (!hFound || hFound == s_hAnswered)
             return;
+        s_hAnswered = hFound;
         wchar_t text[2048] = {};
         ::GetDlgItemTextW(hFound, 0xFFFF, text, 2048);
         if (s_pTexts)
@@ -161,6 +167,7 @@ private:
     }
 
     static inline std::vector<CString>* s_pTexts = nullptr;
+    static inline HWND s_hAnswered = nullptr;
     std::vector<CString> m_texts;
     UINT_PTR m_nTimer = 0;
 };
