@@ -354,8 +354,9 @@ public:
     // After a row's statement ran: puts the row in place in a memory cursor (row_in_place.h),
     // so that the window need not read its rows again. False for another cursor.
     // returnedKeys: a new row's key values as the server gave them (ReturningKeysClause).
+    // bLeftToTable: a new row left a column to its table's own value (see CSavedRow).
     bool PlaceSavedRowInCursor(bool bInserted, const std::vector<CRowSqlColumn>& columns,
-                               const std::vector<CString>& returnedKeys);
+                               const std::vector<CString>& returnedKeys, bool bLeftToTable = false);
     bool DeleteRowFromDB(int nRow);
     // " WHERE ..." over the key values of the cursor's current row, or " WHERE CURRENT OF ...".
     CString BuildKeyCondition(UINT nPositionedBit, std::vector<CInsertParam>& params);

@@ -177,6 +177,8 @@ RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& 
     }
     if (held)
         cursor.RemoveRow(aside);
+    if (row.bInserted && row.bLeftToTable)
+        return RowPlacing::Failed;
     return PlaceTyped(cursor, row);
 }
 
