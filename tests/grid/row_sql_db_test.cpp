@@ -964,6 +964,34 @@ TEST_P(RowSqlDb, ColumnsTheTableFillsItselfAreTold)
     Exec(L"DROP TABLE " + empty);
 }
 
+// SQLite's rowid goes by three names, which a table's columns may take for themselves: a new row
+// is found by the name its table left to the rowid, not by a column that holds the number of
+// another row's rowid.
+TEST_P(RowSqlDb, SQLiteNewRowsAreFoundByTheRowidNoColumnNames)
+{
+    if (GetParam().product != Product::SQLite)
+        GTEST_SKIP() << "SQLite's rowid";
+    Exec(L"CREATE TABLE " + m_table + L" (k TEXT PRIMARY KEY, rowid INT, _rowid_ INT, v TEXT)");
+    Exec(L"INSERT INTO " + m_table + L" VALUES ('a', 2, 2, 'old')");
+    auto mem = OpenMem(L"k");
+    CSavedRow row;
+    row.key.keyNames = {L"k"};
+    row.bInserted = true;
+    row.nRow = 1;
+    row.written = {Col(*mem, L"k", L"b"), Col(*mem, L"rowid", L"7"), Col(*mem, L"_rowid_", L"8"),
+                   Col(*mem, L"v", L"new")};
+    CRowStatement st;
+    CRowSqlFailure f;
+    ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, mem.get(), row.written, st, f));
+    auto e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    row.serverKeys = ReadSQLiteInsertedKeys(m_db, nullptr, m_table, row.key.keyNames);
+    ASSERT_EQ(1u, row.serverKeys.size());
+    EXPECT_EQ("'b'", Narrow(row.serverKeys[0]));
+    EXPECT_EQ(RowPlacing::Reread, PlaceSavedRow(m_db, nullptr, *mem, row));
+    EXPECT_EQ(RowsOf(*mem), (std::vector<std::string>{"a|2|2|old", "b|7|8|new"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Products, RowSqlDb,
                          ::testing::Values(ProductCase{Product::SQLite, "SQLite"},
                                            ProductCase{Product::PostgreSQL, "PostgreSQL"},
