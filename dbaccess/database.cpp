@@ -5,6 +5,7 @@
 #include "dbaccess/connect_items.h"
 #include "dbaccess/driver_file.h"
 #include "dbaccess/error_rollback.h"
+#include "dbaccess/statement_stop.h"
 #include "dbaccess/statement_text.h"
 #include "dbaccess/transaction_statements.h"
 
@@ -1215,8 +1216,14 @@ void CRDatabase::ExecuteSQL(LPCWSTR pszSQL, LONGLONG* pnRowCount)
     SQLSetStmtOption(hStmt, SQL_QUERY_TIMEOUT, m_nQueryTimeout);
     AskWholeRead(hStmt);
     m_nStartTime = m_nEndTime = GetTickMs();
+    // Run on a worker behind a wait dialog (CStatementStop::CThreadScope), the statement is
+    // stopped by its Cancel: one asked before it is sent does not run.
+    CStatementStop stop;
     try
     {
+        if (stop.IsAsked())
+            ThrowStoppedBeforeStart();
+        CStatementStop::CRunning running(stop, CancelHandleFor(hStmt));
         do
             nRet = ExecDirectText(this, hStmt, pszSQL);
         while (nRet == SQL_STILL_EXECUTING);

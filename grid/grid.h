@@ -29,6 +29,7 @@
 #include "grid/session_zone.h"
 #include "grid/text_widths.h"
 
+#include <functional>
 #include <vector>
 
 class CGridEdit;
@@ -404,6 +405,11 @@ public:
     // Why the list column's values cannot be stored in the table ("" when they can).
     CString ColumnNoEditReason(int nColumn);
     virtual void CreateWait(IWait*& pWait);
+    // Runs the statements that save or delete a row (code: kGridInserting, kGridUpdating or
+    // kGridDeleting) and gives their result; a database error passes on as thrown. By default
+    // directly; an owner may run them where the user can cancel a wait (a row another session
+    // holds locked).
+    virtual bool RunRowStatements(UINT nCode, const std::function<bool()>& run);
     virtual void DrawHeaderItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
 
     // --- Framework overrides -------------------------------------------------------------------

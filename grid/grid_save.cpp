@@ -161,8 +161,10 @@ bool CRGrid::SaveRow(SavedRow& saved)
             returning = ReturningKeysClause(*m_pDatabase, m_pQuoteDatabase, m_pCursor,
                                             MakeKeyRequest(*this, 0).keyNames);
         statement.strSQL += returning;
-        if (!ExecuteRowStatement(*m_pDatabase, statement, failure, nullptr,
-                                 returning.IsEmpty() ? nullptr : &returned))
+        if (!RunRowStatements(inserting ? kGridInserting : kGridUpdating, [&] {
+                return ExecuteRowStatement(*m_pDatabase, statement, failure, nullptr,
+                                           returning.IsEmpty() ? nullptr : &returned);
+            }))
         {
             NotifyEditError(failure.nColumn, failure.nKind, failure.strText);
             return false;
@@ -226,7 +228,9 @@ bool CRGrid::DeleteRowFromDB(int nRow)
         if (!BuildDeleteStatement(*m_pDatabase, m_pQuoteDatabase, m_pCursor,
                                   MakeKeyRequest(*this, SQL_CA1_POSITIONED_DELETE), statement,
                                   failure) ||
-            !ExecuteRowStatement(*m_pDatabase, statement, failure))
+            !RunRowStatements(kGridDeleting, [&] {
+                return ExecuteRowStatement(*m_pDatabase, statement, failure);
+            }))
         {
             NotifyEditError(failure.nColumn, failure.nKind, failure.strText);
             return false;

@@ -319,6 +319,14 @@ bool CRDatabaseHelper::Reconnect(CWnd* pParent, UINT nConnectionTimeout, UINT nL
     return ExecuteCancellable(job, &dlg, true, pbCancelled);
 }
 
+bool CRDatabaseHelper::RunStatements(CWaitHolder* pWait, const std::function<bool()>& run)
+{
+    if (!IsCancelExecEnabled())
+        return run();
+    CCatalogAsyncThread job(run);
+    return CAsyncThread::Execute(&job, pWait != nullptr ? pWait->GetWaitDlg() : nullptr, false);
+}
+
 bool CRDatabaseHelper::RunCatalogRead(CWaitHolder* pWait, const std::function<bool()>& read)
 {
     CCatalogAsyncThread job(read);

@@ -133,6 +133,10 @@ public:
     // it throws the driver's answer to the cancel as a cancelled statement's error
     // (IsCancelledStatementError), which callers report quietly. Returns the read's result.
     bool RunCatalogRead(CWaitHolder* pWait, const std::function<bool()>& read);
+    // Runs statements of the user's own work (a grid row's save) the same way: on a worker behind
+    // the holder's dialog when "CancelExec" is on, else directly. The dialog's Cancel stops the
+    // statement running, whose driver error then passes on as the statement's own.
+    static bool RunStatements(CWaitHolder* pWait, const std::function<bool()>& run);
 
     // ---- Catalog reads (catalog_reads.cpp) ---------------------------------------------------
     // SQLGetFunctions on the catalog connection.
