@@ -261,6 +261,13 @@ CString ReturningKeysClause(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* 
     std::vector<UINT> columns;
     if (!FindKeyColumns(cursor, keyNames, columns))
         return CString();
+    // Under row-level security RETURNING reads the new row as a SELECT would, and the server
+    // refuses the INSERT itself when a policy hides that row from the user (a table others'
+    // rows go into): such a row is not read back.
+    if (db.AskOneValue(L"SELECT CASE WHEN pg_catalog.row_security_active(c) THEN 1 ELSE 0 END "
+                       L"FROM (SELECT pg_catalog.to_regclass(" +
+                       db.StringLiteral(cursor->GetTableName()) + L") AS c) r") == 1)
+        return CString();
     CString clause = L" RETURNING ";
     for (size_t i = 0; i < keyNames.size(); ++i)
         clause += (i ? L", quote_nullable(" : L"quote_nullable(") +

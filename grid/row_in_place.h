@@ -65,7 +65,7 @@ RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& 
 // PostgreSQL: for an INSERT into a table with a key, the RETURNING clause that gives every key
 // value as a literal (quote_nullable), in the order of keyNames: the values that find the new
 // row as the server gave them (a serial, a default, a trigger's change of a typed one). Empty
-// elsewhere.
+// elsewhere, and where row-level security applies to the user on the table.
 CString ReturningKeysClause(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cursor,
                             const std::vector<CString>& keyNames);
 

@@ -884,6 +884,42 @@ TEST_P(RowSqlDb, NewRowsShowTheKeyATriggerGave)
     }
 }
 
+// PostgreSQL reads what RETURNING returns as a SELECT would: where a row-level security policy
+// hides the new row from the user, the INSERT is refused with it, while the INSERT alone is not.
+TEST_P(RowSqlDb, PostgreSQLNewRowsHiddenByAPolicyAreSaved)
+{
+    if (GetParam().product != Product::PostgreSQL)
+        GTEST_SKIP() << "PostgreSQL's row-level security";
+    Exec(L"CREATE TABLE " + m_table + L" (id INT PRIMARY KEY, owner TEXT)");
+    Exec(L"ALTER TABLE " + m_table + L" ENABLE ROW LEVEL SECURITY");
+    // The owner of the table is held to its policies too.
+    Exec(L"ALTER TABLE " + m_table + L" FORCE ROW LEVEL SECURITY");
+    Exec(L"CREATE POLICY ins ON " + m_table + L" FOR INSERT WITH CHECK (true)");
+    Exec(L"CREATE POLICY sel ON " + m_table + L" FOR SELECT USING (owner = 'me')");
+    auto mem = OpenMem(L"id");
+    CSavedRow row;
+    row.key.keyNames = {L"id"};
+    row.bInserted = true;
+    row.nRow = 0;
+    row.written = {Col(*mem, L"id", L"1"), Col(*mem, L"owner", L"other")};
+    CRowStatement st;
+    CRowSqlFailure f;
+    ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, mem.get(), row.written, st, f));
+    const CString returning = ReturningKeysClause(m_db, nullptr, mem.get(), row.key.keyNames);
+    st.strSQL += returning;
+    auto e = Catch([&] {
+        ASSERT_TRUE(ExecuteRowStatement(m_db, st, f, nullptr,
+                                        returning.IsEmpty() ? nullptr : &row.serverKeys))
+            << Narrow(f.strText);
+    });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    // Not to be read back, the row shows as written.
+    EXPECT_EQ(RowPlacing::Typed, PlaceSavedRow(m_db, nullptr, *mem, row));
+    EXPECT_EQ(RowsOf(*mem), (std::vector<std::string>{"1|other"}));
+    Exec(L"ALTER TABLE " + m_table + L" NO FORCE ROW LEVEL SECURITY");
+    EXPECT_EQ("1|other", Narrow(Query(L"SELECT id || '|' || owner FROM " + m_table)));
+}
+
 // MariaDB's LAST_INSERT_ID() is the connection's last AUTO_INCREMENT value, of whichever table:
 // it tells a new row's key only where the key left to the server is this table's AUTO_INCREMENT
 // column, not where a trigger or a default gave it.
