@@ -85,18 +85,23 @@ bool CRGrid::SaveRow(SavedRow& saved)
     {
         // A new row's cell the user did not type in is left to the table where it fills the
         // column itself (a default, a generated column): its empty text is nothing the user gave.
-        // (Untouched cells of other types than text and binary are left out anyway.)
-        bool untouchedText = false;
+        // Untouched cells of other types than text and binary are left out anyway; that the
+        // table gave them a value matters only for a row without a key, which cannot be read
+        // again to show it.
+        bool untouched = false, untouchedText = false;
         for (CGridColumn* pColumn : m_columns)
         {
-            const int cType = pColumn != nullptr && inserting && !pColumn->m_bChanged
-                                  ? m_pCursor->GetColumnCType(pColumn->m_nCursorColumn)
-                                  : 0;
+            if (pColumn == nullptr || !inserting || pColumn->m_bChanged)
+                continue;
+            const int cType = m_pCursor->GetColumnCType(pColumn->m_nCursorColumn);
+            untouched = true;
             untouchedText = untouchedText || cType == SQL_C_CHAR || cType == SQL_C_WCHAR ||
                             cType == SQL_C_BINARY;
         }
         const std::vector<bool> serverFilled =
-            untouchedText ? ReadServerFilledColumns(*m_pDatabase, m_pCursor) : std::vector<bool>();
+            untouchedText || (untouched && m_primaryKey.GetSize() == 0)
+                ? ReadServerFilledColumns(*m_pDatabase, m_pCursor)
+                : std::vector<bool>();
         std::vector<CRowSqlColumn> columns;
         bool leftToTable = false;
         for (int c = 0; c < GetColumnCount(); ++c)

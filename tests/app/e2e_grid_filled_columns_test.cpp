@@ -99,22 +99,32 @@ TEST_P(GridFilledColumnsE2E, ANewRowLeavesGeneratedAndDefaultColumnsToTheTable)
 }
 
 // A new row of a table without a key is not found again by its values, some of which the table
-// gave: the window reads its rows again instead of showing a default as NULL.
+// gave: the window reads its rows again instead of showing a default as NULL, whatever its type.
 TEST_P(GridFilledColumnsE2E, ANewRowWithoutAKeyShowsTheTablesDefault)
 {
-    const std::wstring name = ql::CScratchDatabase::NewName(L"ql_e2e_filled_keyless_");
-    m_db.CreateTable(name, m_db.Product() == ql::kE2EMariaDB
-                               ? L"b VARCHAR(20), d VARCHAR(10) DEFAULT 'dflt'"
-                               : L"b TEXT, d TEXT DEFAULT 'dflt'");
-    m_db.Exec(L"INSERT INTO " + m_db.Quoted(name) + L" (b) VALUES ('p')");
+    const bool mariadb = m_db.Product() == ql::kE2EMariaDB;
+    const std::wstring text =
+        mariadb ? L"b VARCHAR(20), d VARCHAR(10) DEFAULT 'dflt'" : L"b TEXT, d TEXT DEFAULT 'dflt'";
+    const std::wstring number =
+        mariadb ? L"b VARCHAR(20), d INT DEFAULT 7" : L"b TEXT, d INT DEFAULT 7";
+    const std::wstring first = ql::CScratchDatabase::NewName(L"ql_e2e_filled_keyless_");
+    const std::wstring second = ql::CScratchDatabase::NewName(L"ql_e2e_filled_keyless_");
+    m_db.CreateTable(first, text);
+    m_db.CreateTable(second, number);
     ASSERT_TRUE(program.StartConnected(m_db.Connect()));
-    HWND grid = ql::GridOf(ql::OpenTable(program, m_db.Schema(), name));
-    ASSERT_NE(grid, nullptr);
-    ASSERT_TRUE(ql::WaitFor([&] { return ListView_GetItemCount(grid) == 1; }));
-    EXPECT_EQ(SaveNewRow(grid, {L"q"}), L"");
-    EXPECT_EQ(m_db.Text(L"SELECT d FROM " + m_db.Quoted(name) + L" WHERE b = 'q'"), L"dflt");
-    EXPECT_TRUE(ql::WaitFor([&] { return RowOf(grid, L"q", 2) == L"q|dflt"; }))
-        << Narrow(RowOf(grid, L"q", 2));
+    for (const auto& table : {std::make_pair(first, std::wstring(L"q|dflt")),
+                              std::make_pair(second, std::wstring(L"q|7"))})
+    {
+        const std::wstring name = table.first, shown = table.second;
+        SCOPED_TRACE(Narrow(shown));
+        m_db.Exec(L"INSERT INTO " + m_db.Quoted(name) + L" (b) VALUES ('p')");
+        HWND grid = ql::GridOf(ql::OpenTable(program, m_db.Schema(), name));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(ql::WaitFor([&] { return ListView_GetItemCount(grid) == 1; }));
+        EXPECT_EQ(SaveNewRow(grid, {L"q"}), L"");
+        EXPECT_TRUE(ql::WaitFor([&] { return RowOf(grid, L"q", 2) == shown; }))
+            << Narrow(RowOf(grid, L"q", 2));
+    }
     EXPECT_TRUE(program.Close());
 }
 
