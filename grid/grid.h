@@ -29,6 +29,7 @@
 #include "grid/session_zone.h"
 #include "grid/text_widths.h"
 
+#include <functional>
 #include <vector>
 
 class CGridEdit;
@@ -354,8 +355,9 @@ public:
     // After a row's statement ran: puts the row in place in a memory cursor (row_in_place.h),
     // so that the window need not read its rows again. False for another cursor.
     // returnedKeys: a new row's key values as the server gave them (ReturningKeysClause).
+    // bLeftToTable: a new row left a column to its table's own value (see CSavedRow).
     bool PlaceSavedRowInCursor(bool bInserted, const std::vector<CRowSqlColumn>& columns,
-                               const std::vector<CString>& returnedKeys);
+                               const std::vector<CString>& returnedKeys, bool bLeftToTable = false);
     bool DeleteRowFromDB(int nRow);
     // " WHERE ..." over the key values of the cursor's current row, or " WHERE CURRENT OF ...".
     CString BuildKeyCondition(UINT nPositionedBit, std::vector<CInsertParam>& params);
@@ -403,6 +405,11 @@ public:
     // Why the list column's values cannot be stored in the table ("" when they can).
     CString ColumnNoEditReason(int nColumn);
     virtual void CreateWait(IWait*& pWait);
+    // Runs the statements that save or delete a row (code: kGridInserting, kGridUpdating or
+    // kGridDeleting) and gives their result; a database error passes on as thrown. By default
+    // directly; an owner may run them where the user can cancel a wait (a row another session
+    // holds locked).
+    virtual bool RunRowStatements(UINT nCode, const std::function<bool()>& run);
     virtual void DrawHeaderItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
 
     // --- Framework overrides -------------------------------------------------------------------

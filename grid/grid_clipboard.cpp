@@ -219,7 +219,11 @@ static bool PasteEntries(CRGrid& grid, const std::vector<CClipEntry>& entries)
             if (_wcsicmp(cursor->GetColumnName(n), e.strName) != 0 ||
                 !IsClipTypeCompatible(cursor->GetColumnCType(n), e.nCType))
                 continue;
-            grid.SetCellEditValue(row, c, CGridItem(e.strValue, e.nKind, 0));
+            // A column that takes no value (one the table generates, one the query computes) is
+            // left as a new row leaves it: a value there would refuse the row, and its cell
+            // cannot be edited to take the value back.
+            if (grid.ColumnNoEditReason(c).IsEmpty())
+                grid.SetCellEditValue(row, c, CGridItem(e.strValue, e.nKind, 0));
             break;
         }
     }

@@ -158,6 +158,11 @@ bool CRGrid::ConfirmDelete()
 
 void CRGrid::TellCutValue(LPCWSTR, bool) {}
 
+bool CRGrid::RunRowStatements(UINT, const std::function<bool()>& run)
+{
+    return run();
+}
+
 void CRGrid::CreateWait(IWait*& pWait)
 {
     pWait = new CWait;

@@ -4,6 +4,7 @@
 #include "grid/grid.h"
 #include "grid/row_in_place.h"
 #include "grid/row_sql.h"
+#include "grid/server_filled_columns.h"
 
 #include "dbaccess/mem_cursor.h"
 #include "dbaccess/recordset.h"
@@ -82,12 +83,39 @@ bool CRGrid::SaveRow(SavedRow& saved)
     NotifyOwner(inserting ? kGridInserting : kGridUpdating);
     try
     {
+        // A new row's cell the user did not type in is left to the table where it fills the
+        // column itself (a default, a generated column): its empty text is nothing the user gave.
+        // Untouched cells of other types than text and binary are left out anyway; that the
+        // table gave them a value matters only for a row without a key, which cannot be read
+        // again to show it.
+        bool untouched = false, untouchedText = false;
+        for (CGridColumn* pColumn : m_columns)
+        {
+            if (pColumn == nullptr || !inserting || pColumn->m_bChanged)
+                continue;
+            const int cType = m_pCursor->GetColumnCType(pColumn->m_nCursorColumn);
+            untouched = true;
+            untouchedText = untouchedText || cType == SQL_C_CHAR || cType == SQL_C_WCHAR ||
+                            cType == SQL_C_BINARY;
+        }
+        const std::vector<bool> serverFilled =
+            untouchedText || (untouched && m_primaryKey.GetSize() == 0)
+                ? ReadServerFilledColumns(*m_pDatabase, m_pCursor)
+                : std::vector<bool>();
         std::vector<CRowSqlColumn> columns;
+        bool leftToTable = false;
         for (int c = 0; c < GetColumnCount(); ++c)
         {
             CGridColumn* pColumn = m_columns[c];
             if (pColumn == nullptr || (!inserting && !pColumn->m_bChanged))
                 continue;
+            const UINT cursorColumn = pColumn->m_nCursorColumn;
+            if (inserting && !pColumn->m_bChanged && cursorColumn >= 1 &&
+                cursorColumn <= serverFilled.size() && serverFilled[cursorColumn - 1])
+            {
+                leftToTable = true;
+                continue;
+            }
             // A value of a column the query computed has no table column to go to: a new row
             // leaves such a column out unless a value was given for it, which is refused.
             const CString reason = ColumnNoEditReason(c);
@@ -138,14 +166,17 @@ bool CRGrid::SaveRow(SavedRow& saved)
             returning = ReturningKeysClause(*m_pDatabase, m_pQuoteDatabase, m_pCursor,
                                             MakeKeyRequest(*this, 0).keyNames);
         statement.strSQL += returning;
-        if (!ExecuteRowStatement(*m_pDatabase, statement, failure, nullptr,
-                                 returning.IsEmpty() ? nullptr : &returned))
+        if (!RunRowStatements(inserting ? kGridInserting : kGridUpdating, [&] {
+                return ExecuteRowStatement(*m_pDatabase, statement, failure, nullptr,
+                                           returning.IsEmpty() ? nullptr : &returned);
+            }))
         {
             NotifyEditError(failure.nColumn, failure.nKind, failure.strText);
             return false;
         }
-        saved = PlaceSavedRowInCursor(inserting, columns, returned) ? SavedRow::RunAndPlaced
-                                                                    : SavedRow::Run;
+        saved = PlaceSavedRowInCursor(inserting, columns, returned, leftToTable)
+                    ? SavedRow::RunAndPlaced
+                    : SavedRow::Run;
         return true;
     }
     catch (Zelt::CRDBException* e)
@@ -157,7 +188,7 @@ bool CRGrid::SaveRow(SavedRow& saved)
 }
 
 bool CRGrid::PlaceSavedRowInCursor(bool bInserted, const std::vector<CRowSqlColumn>& columns,
-                                   const std::vector<CString>& returnedKeys)
+                                   const std::vector<CString>& returnedKeys, bool bLeftToTable)
 {
     // A live recordset holds the rows as its driver read them: the window reads them again.
     auto* pMem = dynamic_cast<Zelt::CMemCursor*>(m_pCursor);
@@ -169,6 +200,7 @@ bool CRGrid::PlaceSavedRowInCursor(bool bInserted, const std::vector<CRowSqlColu
     row.written = columns;
     row.key = MakeKeyRequest(*this, SQL_CA1_POSITIONED_UPDATE);
     row.serverKeys = returnedKeys;
+    row.bLeftToTable = bLeftToTable;
     if (bInserted && !row.key.keyNames.empty() && m_pDatabase->IsSQLite())
         row.serverKeys = ReadSQLiteInsertedKeys(*m_pDatabase, m_pQuoteDatabase,
                                                 pMem->GetTableName(), row.key.keyNames);
@@ -201,7 +233,9 @@ bool CRGrid::DeleteRowFromDB(int nRow)
         if (!BuildDeleteStatement(*m_pDatabase, m_pQuoteDatabase, m_pCursor,
                                   MakeKeyRequest(*this, SQL_CA1_POSITIONED_DELETE), statement,
                                   failure) ||
-            !ExecuteRowStatement(*m_pDatabase, statement, failure))
+            !RunRowStatements(kGridDeleting, [&] {
+                return ExecuteRowStatement(*m_pDatabase, statement, failure);
+            }))
         {
             NotifyEditError(failure.nColumn, failure.nKind, failure.strText);
             return false;

@@ -3,6 +3,7 @@
 #include "dbaccess/db_exception.h"
 #include "dbaccess/recordset.h"
 #include "dbaccess/sql_names.h"
+#include "dbaccess/sql_text.h"
 
 #include <algorithm>
 
@@ -177,6 +178,8 @@ RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& 
     }
     if (held)
         cursor.RemoveRow(aside);
+    if (row.bInserted && row.bLeftToTable)
+        return RowPlacing::Failed;
     return PlaceTyped(cursor, row);
 }
 
@@ -187,14 +190,30 @@ std::vector<CString> ReadSQLiteInsertedKeys(CRDatabase& db, CRDatabase* quoting,
     if (!db.IsSQLite() || pszTable == nullptr || *pszTable == 0)
         return keys;
     // SQLite gives every row of a table with rowid its number, last_insert_rowid() the one the
-    // connection inserted last: the INSERT just run (the grid's own statement, one row).
+    // connection inserted last: the INSERT just run (the grid's own statement, one row). The
+    // number goes by three names, each of which a column of the table may take for itself (and
+    // then a row whose column holds that number is found instead): the first one left.
+    std::vector<CString> parts;
+    CString rowid;
+    if (!SplitSQLName(pszTable, parts) || parts.empty() || parts.size() > 2)
+        return keys;
+    CString columns = L"pragma_table_xinfo(" + db.StringLiteral(parts.back());
+    if (parts.size() == 2)
+        columns += L", " + db.StringLiteral(parts[0]);
+    columns += L")";
+    if (!db.AskOneText(L"SELECT n FROM (SELECT 'rowid' AS n, 1 AS o UNION ALL SELECT '_rowid_', 2 "
+                       L"UNION ALL SELECT 'oid', 3) WHERE n NOT IN (SELECT lower(name) FROM " +
+                           columns + L") ORDER BY o LIMIT 1",
+                       rowid) ||
+        rowid.IsEmpty())
+        return keys;
     for (size_t i = 0; i < keyNames.size(); ++i)
     {
         CString literal;
-        if (db.AskOneText(L"SELECT quote(" +
-                              QuoteSQLNameIfNeeded(keyNames[i], quoting ? quoting : &db) +
-                              L") FROM " + pszTable + L" WHERE rowid = last_insert_rowid()",
-                          literal))
+        if (db.AskOneText(
+                L"SELECT quote(" + QuoteSQLNameIfNeeded(keyNames[i], quoting ? quoting : &db) +
+                    L") FROM " + pszTable + L" WHERE " + rowid + L" = last_insert_rowid()",
+                literal))
             keys[i] = literal;
     }
     return keys;
@@ -241,6 +260,13 @@ CString ReturningKeysClause(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* 
     // The typed key values too: a trigger may have changed them.
     std::vector<UINT> columns;
     if (!FindKeyColumns(cursor, keyNames, columns))
+        return CString();
+    // Under row-level security RETURNING reads the new row as a SELECT would, and the server
+    // refuses the INSERT itself when a policy hides that row from the user (a table others'
+    // rows go into): such a row is not read back.
+    if (db.AskOneValue(L"SELECT CASE WHEN pg_catalog.row_security_active(c) THEN 1 ELSE 0 END "
+                       L"FROM (SELECT pg_catalog.to_regclass(" +
+                       db.StringLiteral(cursor->GetTableName()) + L") AS c) r") == 1)
         return CString();
     CString clause = L" RETURNING ";
     for (size_t i = 0; i < keyNames.size(); ++i)

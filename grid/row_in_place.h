@@ -30,6 +30,9 @@ struct CSavedRow
     // A new row's key values as the server holds them (a serial, a default, a typed value a
     // trigger changed), as literals, one per name of key.keyNames; empty ones it did not tell.
     std::vector<CString> serverKeys;
+    // A new row left a column to the value its table gives it (a default, a generated column),
+    // which the values written cannot show.
+    bool bLeftToTable = false;
 };
 
 enum class RowPlacing
@@ -54,14 +57,15 @@ CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor&
 CString RereadSelect(const CString& select, const CString& condition);
 
 // Puts the saved row in place (ReplaceRow or InsertRow at row.nRow): the row read again where
-// the condition finds it alone, else the values written.
+// the condition finds it alone, else the values written; but a new row that left a column to its
+// table and is not found so is not put in place (Failed: the window reads its rows again).
 RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& cursor,
                          const CSavedRow& row);
 
 // PostgreSQL: for an INSERT into a table with a key, the RETURNING clause that gives every key
 // value as a literal (quote_nullable), in the order of keyNames: the values that find the new
 // row as the server gave them (a serial, a default, a trigger's change of a typed one). Empty
-// elsewhere.
+// elsewhere, and where row-level security applies to the user on the table.
 CString ReturningKeysClause(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cursor,
                             const std::vector<CString>& keyNames);
 

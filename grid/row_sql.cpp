@@ -955,6 +955,18 @@ bool BuildInsertStatement(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cu
             Fail(failure, kRowSqlDatabaseError, L"The result has no columns.");
             return false;
         }
+        // A row of which nothing is given takes every column's default where the product says
+        // so (a NULL in the first column would refuse a row whose key a sequence gives).
+        if (db.GetDBMSKind() == DBMS_POSTGRESQL || db.IsSQLite())
+        {
+            statement.strSQL = L"INSERT INTO " + table + L" DEFAULT VALUES";
+            return true;
+        }
+        if (db.GetDBMSKind() == DBMS_MYSQL)
+        {
+            statement.strSQL = L"INSERT INTO " + table + L" () VALUES ()";
+            return true;
+        }
         names.push_back(QuoteSQLNameIfNeeded(cursor->GetColumnName(1), QuotingOf(db, quoting)));
         values.push_back(L"NULL");
     }

@@ -151,7 +151,8 @@ bool BuildRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* curso
                        bool& valueKey, CRowSqlFailure& failure, CString* pCountCondition = nullptr,
                        CRowSqlParams* pCountParams = nullptr);
 
-// INSERT of the given columns (an empty list inserts NULL into cursor column 1).
+// INSERT of the given columns. An empty list takes every column's default on PostgreSQL,
+// MariaDB and SQLite, and inserts NULL into cursor column 1 elsewhere.
 bool BuildInsertStatement(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cursor,
                           const std::vector<CRowSqlColumn>& columns, CRowStatement& statement,
                           CRowSqlFailure& failure);

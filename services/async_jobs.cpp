@@ -370,3 +370,11 @@ bool CRDatabaseHelper::RunObjectRead(CWaitDlg* pWait, const std::function<bool()
 {
     return RunStoppable(*this, pWait, read, true);
 }
+
+bool CRDatabaseHelper::RunStatements(CWaitHolder* pWait, const std::function<bool()>& run)
+{
+    if (!IsCancelExecEnabled())
+        return run();
+    CCatalogAsyncThread job(run);
+    return CAsyncThread::Execute(&job, pWait != nullptr ? pWait->GetWaitDlg() : nullptr, false);
+}

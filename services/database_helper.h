@@ -145,6 +145,10 @@ public:
     // a statement of its own (not a catalog function) lets go of the windows' results first
     // (CRDatabase::BeforeStatement), on this thread.
     bool RunObjectRead(CWaitDlg* pWait, const std::function<bool()>& read);
+    // Runs statements of the user's own work (a grid row's save): on a worker behind
+    // the holder's dialog when "CancelExec" is on, else directly. The dialog's Cancel stops the
+    // statement running, whose driver error then passes on as the statement's own.
+    static bool RunStatements(CWaitHolder* pWait, const std::function<bool()>& run);
 
     // ---- Catalog reads (catalog_reads.cpp) ---------------------------------------------------
     // SQLGetFunctions on the catalog connection.

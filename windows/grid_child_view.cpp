@@ -138,6 +138,17 @@ void CGridChildView::CreateWait(IWait*& pWait)
     pWait = pDlg;
 }
 
+bool CGridChildView::RunRowStatements(UINT nCode, const std::function<bool()>& run)
+{
+    CWaitHolder wait;
+    if (CRDatabaseHelper::IsCancelExecEnabled())
+        wait.Begin();
+    wait.SetProcessTextId(nCode == kGridInserting  ? IDS_INSERTING_ROW
+                          : nCode == kGridDeleting ? IDS_DELETING_ROW
+                                                   : IDS_UPDATING);
+    return CRDatabaseHelper::RunStatements(&wait, run);
+}
+
 void CGridChildView::ShowColumnsDialog(LPCWSTR pszTitle)
 {
     CColumnsDlg dlg(this);

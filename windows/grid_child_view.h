@@ -29,6 +29,9 @@ public:
     UINT NoKeyNotice();
     bool HasUsableKey() { return NoKeyNotice() == 0; }
     void CreateWait(IWait*& pWait) override;
+    // A row's statements run behind a wait dialog whose Cancel stops them ("CancelExec" on): a
+    // row another session holds locked keeps the save waiting until the lock is let go.
+    bool RunRowStatements(UINT nCode, const std::function<bool()>& run) override;
     virtual void ShowColumnsDialog(LPCWSTR pszTitle);
 
     // Character columns (and SQL Server's xml) are edited in the long-value dialog.

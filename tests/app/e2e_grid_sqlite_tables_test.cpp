@@ -1,8 +1,8 @@
 // End to end on SQLite tables of its own kinds: a table with generated columns (stored and
 // virtual) takes a new row and an edit of its other columns, and refuses a value typed in a
-// generated one with a word why, in a table window and in a query result alike; a view whose
-// INSTEAD OF triggers change its table saves an edit and a new row through them as saved.
-// Each step is checked in the file.
+// generated one with a word why, in a table window and in a query result alike (a row pasted as
+// a new one leaves them out); a view whose INSTEAD OF triggers change its table saves an edit and
+// a new row through them as saved. Each step is checked in the file.
 #include "tests/support/e2e_tables.h"
 #include "tests/support/program_driver.h"
 
@@ -98,6 +98,15 @@ TEST_F(GridSQLiteTablesE2E, GeneratedColumnsAreLeftToTheDatabase)
             << Narrow(refusal);
         EXPECT_EQ(CProgram::InPlaceEditor(grid), nullptr);
     }
+    // A row copied and pasted as a new one leaves them to the database too.
+    ASSERT_TRUE(program.ClickListCell(grid, 0, 0));
+    program.PostCommand(ID_EDIT_COPY);
+    ASSERT_TRUE(program.Settle());
+    program.PostCommand(ID_EDIT_PASTE);
+    ASSERT_TRUE(ql::WaitFor([&] { return ListView_GetItemCount(grid) == 3; }));
+    EXPECT_EQ(SaveCell(grid, 2, 0, L"5"), L"");
+    EXPECT_EQ(m_db.Text(stored), L"1:edited:edited!:2,2:q:q!:4,5:edited:edited!:10");
+    m_db.Exec(L"DELETE FROM " + table + L" WHERE id = 5");
 
     // A query result of the table's rows is keyed by its primary key and leaves them alike.
     ASSERT_TRUE(ql::RunQuery(program, L"SELECT * FROM " + table + L" ORDER BY id"));

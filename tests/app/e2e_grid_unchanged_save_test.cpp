@@ -3,7 +3,7 @@
 // found), while a row another session deleted meanwhile still says that nothing changed; a long
 // value pasted into a cell is saved whole, a column with a real limit says so before any text is
 // cut, and a value longer than the grid holds is neither opened for editing nor copied, with the
-// reason told.
+// reason told; a save that waits for a row another session holds locked can be cancelled.
 #include "tests/support/e2e_tables.h"
 #include "tests/support/program_driver.h"
 
@@ -75,6 +75,65 @@ TEST_P(GridUnchangedSaveE2E, SameValuesSaveQuietlyAndAMissingRowIsReported)
     const std::wstring missing = program.TakeMessageBox();
     EXPECT_EQ(missing, L"No rows changed");
     EXPECT_EQ(m_db.Count(m_table), 1);
+    program.Kill();
+}
+
+// A row another session holds locked keeps its save waiting (for as long as the server's lock
+// timeouts let it, by default for good): the wait dialog's Cancel stops the statement, the
+// server's word on it is told, and the row is still the user's to save once the lock is gone.
+TEST_P(GridUnchangedSaveE2E, ASaveWaitingForARowLockedElsewhereIsCancelledAndKept)
+{
+    if (m_db.Product() == ql::kE2ESQLite)
+        GTEST_SKIP() << "SQLite locks the file, not a row, and its wait has a timeout of its own";
+    ql::WriteRegString(L"CancelExec", L"Yes");
+    ASSERT_TRUE(program.StartConnected(m_db.Connect()));
+    HWND grid = ql::GridOf(ql::OpenTable(program, m_db.Schema(), m_table));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(ql::WaitFor([&] { return program.ListItems(grid).size() == 2; }));
+    const auto ids = program.ListItems(grid);
+    const int row = ids[0] == L"1" ? 0 : 1;
+    const std::wstring valueOfOne = L"SELECT v FROM " + m_db.Quoted(m_table) + L" WHERE id = 1";
+
+    ASSERT_TRUE(m_db.Db().BeginTrans());
+    m_db.Exec(L"UPDATE " + m_db.Quoted(m_table) + L" SET v = 'held' WHERE id = 1");
+    SaveCell(grid, row, L"mine");
+    // Cancelled once the server has the statement waiting (psqlODBC closes a statement cancelled
+    // before it is sent, and says only that the function came out of sequence).
+    const std::wstring waiting =
+        m_db.Product() == ql::kE2EPostgres
+            ? L"SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND "
+              L"pid <> pg_backend_pid() AND query LIKE '%UPDATE%" +
+                  m_table + L"%'"
+            : L"SELECT count(*) FROM information_schema.PROCESSLIST WHERE COMMAND = 'Query' AND "
+              L"ID <> CONNECTION_ID() AND INFO LIKE '%UPDATE%" +
+                  m_table + L"%'";
+    EXPECT_TRUE(ql::WaitFor([&] {
+        // PostgreSQL keeps what a transaction read of the sessions until told to read again.
+        if (m_db.Product() == ql::kE2EPostgres)
+            m_db.Text(L"SELECT pg_stat_clear_snapshot()");
+        return m_db.Text(waiting) == L"1";
+    }));
+    ASSERT_TRUE(program.CancelWaitDialog());
+    // The box that says so comes once the question whether to stop has gone.
+    EXPECT_TRUE(ql::WaitFor([&] {
+        const HWND box = program.FindMessageBox();
+        const std::wstring text = box != nullptr ? CProgram::MessageBoxText(box) : L"";
+        return !text.empty() && text.find(L"stop") == std::wstring::npos;
+    }));
+    const std::wstring said = program.TakeMessageBox();
+    EXPECT_NE(
+        said.find(m_db.Product() == ql::kE2EPostgres ? L"canceling statement" : L"interrupted"),
+        std::wstring::npos)
+        << Narrow(said);
+    ASSERT_TRUE(m_db.Db().EndTrans(false));
+    EXPECT_EQ(m_db.Text(valueOfOne), L"one");
+
+    CProgram::PressKey(grid, VK_RETURN);
+    EXPECT_TRUE(ql::WaitFor([&] { return m_db.Text(valueOfOne) == L"mine"; }))
+        << Narrow(m_db.Text(valueOfOne)) << Narrow(program.TakeMessageBox(0));
+    ASSERT_TRUE(program.Settle());
+    EXPECT_EQ(program.FindMessageBox(), nullptr) << Narrow(program.TakeMessageBox(0));
+    EXPECT_EQ(program.ListItemText(grid, row, 1), L"mine");
     program.Kill();
 }
 

@@ -191,7 +191,8 @@ TEST_F(Fixture, EmptyNonTextCellsAreNullOnUpdateAndLeftOutOnInsert)
 
     ASSERT_TRUE(
         BuildInsertStatement(db, nullptr, &cursor, {Col(0, 1, L""), Col(3, 4, L"")}, st, f));
-    EXPECT_EQ("INSERT INTO t (id) VALUES (NULL)", Narrow(st.strSQL));
+    // Nothing left to write: every column's default, a key's given by the table too.
+    EXPECT_EQ("INSERT INTO t DEFAULT VALUES", Narrow(st.strSQL));
 
     ASSERT_TRUE(BuildUpdateStatement(db, nullptr, &cursor, {}, CRowKeyRequest(), st, f));
     EXPECT_TRUE(st.bNothing);

@@ -1,0 +1,133 @@
+// End to end on each real database: a new row leaves to its table the columns the table fills
+// itself (generated ones, a default) where nothing was typed in their cells, in a table window
+// and in a query result alike, and shows the values the table gave them; a value typed in such a
+// cell is still written.
+#include "tests/support/e2e_tables.h"
+#include "tests/support/program_driver.h"
+
+#include "framework/command_ids.h"
+#include "resources/resource.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ql::CProgram;
+using ql::Narrow;
+
+class GridFilledColumnsE2E : public ql::CProductScenario
+{
+protected:
+    // A new row with the texts typed in the first columns, saved; the messages the save brings.
+    std::wstring SaveNewRow(HWND grid, const std::vector<std::wstring>& texts)
+    {
+        program.PostCommand(ID_EDIT_INSERT);
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (!CProgram::SetInPlaceValue(grid, texts[i], false,
+                                           i + 1 < texts.size() ? VK_TAB : VK_RETURN))
+                return L"<no editor>";
+        CProgram::PressKey(grid, VK_RETURN);
+        if (!program.Settle())
+            return L"<busy>";
+        std::wstring said;
+        while (program.FindMessageBox() != nullptr)
+            said += program.TakeMessageBox(0, IDOK);
+        return said;
+    }
+    // The cells of the grid's row whose first cell is the id, joined by "|".
+    std::wstring RowOf(HWND grid, const std::wstring& id, int columns = 5)
+    {
+        const auto ids = program.ListItems(grid);
+        for (size_t row = 0; row < ids.size(); ++row)
+        {
+            if (ids[row] != id)
+                continue;
+            std::wstring cells = id;
+            for (int column = 1; column < columns; ++column)
+                cells += L"|" + program.ListItemText(grid, (int)row, column);
+            return cells;
+        }
+        return L"<no row " + id + L">";
+    }
+};
+
+TEST_P(GridFilledColumnsE2E, ANewRowLeavesGeneratedAndDefaultColumnsToTheTable)
+{
+    const int product = m_db.Product();
+    const std::wstring name = ql::CScratchDatabase::NewName(L"ql_e2e_filled_");
+    const std::wstring table = m_db.Quoted(name);
+    m_db.CreateTable(
+        name, product == ql::kE2EMariaDB
+                  ? L"id INT PRIMARY KEY, b VARCHAR(20), s VARCHAR(30) AS (CONCAT(b, '!')) "
+                    L"PERSISTENT, v INT AS (id * 2) VIRTUAL, d VARCHAR(10) DEFAULT 'dflt'"
+              : product == ql::kE2EPostgres
+                  ? L"id INT PRIMARY KEY, b TEXT, s TEXT GENERATED ALWAYS AS (b || '!') STORED, "
+                    L"v INT GENERATED ALWAYS AS (id * 2) STORED, d TEXT DEFAULT 'dflt'"
+                  : L"id INTEGER PRIMARY KEY, b TEXT, s TEXT GENERATED ALWAYS AS (b || '!') "
+                    L"STORED, v INT GENERATED ALWAYS AS (id * 2) VIRTUAL, d TEXT DEFAULT 'dflt'");
+    m_db.Exec(L"INSERT INTO " + table + L" (id, b) VALUES (1, 'p')");
+    const auto stored = [&](int id) {
+        return m_db.Text(L"SELECT s FROM " + table + L" WHERE id = " + std::to_wstring(id)) + L"|" +
+               m_db.Text(L"SELECT d FROM " + table + L" WHERE id = " + std::to_wstring(id));
+    };
+    ASSERT_TRUE(program.StartConnected(m_db.Connect()));
+
+    HWND grid = ql::GridOf(ql::OpenTable(program, m_db.Schema(), name));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(ql::WaitFor([&] { return ListView_GetItemCount(grid) == 1; }));
+    EXPECT_EQ(SaveNewRow(grid, {L"2", L"q"}), L"");
+    EXPECT_EQ(stored(2), L"q!|dflt");
+    EXPECT_TRUE(ql::WaitFor([&] { return RowOf(grid, L"2") == L"2|q|q!|4|dflt"; }))
+        << Narrow(RowOf(grid, L"2"));
+    // A value typed over the default is the row's. (Tab passes over SQLite's generated columns,
+    // which take no value; the others' are passed with nothing typed.)
+    EXPECT_EQ(product == ql::kE2ESQLite ? SaveNewRow(grid, {L"3", L"r", L"own"})
+                                        : SaveNewRow(grid, {L"3", L"r", L"", L"", L"own"}),
+              L"");
+    EXPECT_EQ(stored(3), L"r!|own");
+
+    // A query result of the table's rows is keyed by its primary key and leaves them alike.
+    ASSERT_TRUE(ql::RunQuery(program, L"SELECT * FROM " + table + L" ORDER BY id"));
+    ASSERT_TRUE(program.WaitForActiveChild(L"SELECT"));
+    HWND result = ql::GridOf(program.ActiveChild());
+    ASSERT_TRUE(ql::WaitFor([&] { return ListView_GetItemCount(result) == 3; }));
+    EXPECT_EQ(SaveNewRow(result, {L"4", L"t"}), L"");
+    EXPECT_EQ(stored(4), L"t!|dflt");
+    EXPECT_TRUE(ql::WaitFor([&] { return RowOf(result, L"4") == L"4|t|t!|8|dflt"; }))
+        << Narrow(RowOf(result, L"4"));
+    EXPECT_TRUE(program.Close());
+}
+
+// A new row of a table without a key is not found again by its values, some of which the table
+// gave: the window reads its rows again instead of showing a default as NULL, whatever its type.
+TEST_P(GridFilledColumnsE2E, ANewRowWithoutAKeyShowsTheTablesDefault)
+{
+    const bool mariadb = m_db.Product() == ql::kE2EMariaDB;
+    const std::wstring text =
+        mariadb ? L"b VARCHAR(20), d VARCHAR(10) DEFAULT 'dflt'" : L"b TEXT, d TEXT DEFAULT 'dflt'";
+    const std::wstring number =
+        mariadb ? L"b VARCHAR(20), d INT DEFAULT 7" : L"b TEXT, d INT DEFAULT 7";
+    const std::wstring first = ql::CScratchDatabase::NewName(L"ql_e2e_filled_keyless_");
+    const std::wstring second = ql::CScratchDatabase::NewName(L"ql_e2e_filled_keyless_");
+    m_db.CreateTable(first, text);
+    m_db.CreateTable(second, number);
+    ASSERT_TRUE(program.StartConnected(m_db.Connect()));
+    for (const auto& table : {std::make_pair(first, std::wstring(L"q|dflt")),
+                              std::make_pair(second, std::wstring(L"q|7"))})
+    {
+        const std::wstring name = table.first, shown = table.second;
+        SCOPED_TRACE(Narrow(shown));
+        m_db.Exec(L"INSERT INTO " + m_db.Quoted(name) + L" (b) VALUES ('p')");
+        HWND grid = ql::GridOf(ql::OpenTable(program, m_db.Schema(), name));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(ql::WaitFor([&] { return ListView_GetItemCount(grid) == 1; }));
+        EXPECT_EQ(SaveNewRow(grid, {L"q"}), L"");
+        EXPECT_TRUE(ql::WaitFor([&] { return RowOf(grid, L"q", 2) == shown; }))
+            << Narrow(RowOf(grid, L"q", 2));
+    }
+    EXPECT_TRUE(program.Close());
+}
+
+QL_ON_EVERY_PRODUCT(GridFilledColumnsE2E);
+
+} // namespace
