@@ -24,6 +24,21 @@
 
 // ---- SQL query ----------------------------------------------------------------------------------
 
+namespace {
+
+// The line the query box gives a statement without rows.
+CString ChangedRowsText(SQLLEN nCount)
+{
+    CString text;
+    if (nCount < 1)
+        text = L"\nNo rows changed.";
+    else
+        text.Format(L"\n%d row(s) changed.", (int)nCount);
+    return text;
+}
+
+} // namespace
+
 void CMainFrame::OnSQLQuery()
 {
     if (IsConnected())
@@ -93,8 +108,6 @@ bool CMainFrame::ExecuteSQL(LPCWSTR pszText, bool bShowPlan)
                 AfxMessageBox(L"Can't open recordset", MB_ICONERROR);
                 return;
             }
-            SQLLEN nCount = -1;
-            recordset->GetRowCount(&nCount);
             CString strTime = FormatElapsedTime(recordset->GetExecutionTime());
             if (!strTime.IsEmpty())
                 strTime = L"\nElapsed time: " + strTime + L".";
@@ -105,16 +118,32 @@ bool CMainFrame::ExecuteSQL(LPCWSTR pszText, bool bShowPlan)
                 strNote = L"\n\n" + strNote;
             if (recordset->GetColumnCount() <= 0)
             {
-                CString message;
-                if (nCount < 1)
-                    message = L"Executed OK.\nNo rows changed." + strTime;
-                else
-                    message.Format(L"Executed OK.\n%d row(s) changed.%s", (int)nCount,
-                                   strTime.GetString());
-                AfxMessageBox(message + strNote, MB_ICONINFORMATION);
+                // Each statement of the text without rows says what it changed, as psql says it
+                // for each ("UPDATE ...; DELETE ...; SELECT ..." runs whole on PostgreSQL); the
+                // first result with rows after them opens the window.
+                CString strCounts;
+                bool bRows = false;
+                try
+                {
+                    do
+                    {
+                        SQLLEN nCount = -1;
+                        recordset->GetRowCount(&nCount);
+                        strCounts += ChangedRowsText(nCount);
+                    } while (recordset->MoreResults() &&
+                             !(bRows = recordset->GetColumnCount() > 0));
+                }
+                catch (CException*)
+                {
+                    // What ran before the failing statement is said before its error.
+                    AfxMessageBox(L"Executed OK." + strCounts + strTime + strNote,
+                                  MB_ICONINFORMATION);
+                    throw;
+                }
+                AfxMessageBox(L"Executed OK." + strCounts + strTime + strNote, MB_ICONINFORMATION);
                 strNote.Empty();
                 bResult = true;
-                if (!recordset->MoreResults() || recordset->GetColumnCount() <= 0)
+                if (!bRows)
                     return;
             }
             // Columns the driver hands over without part of their values say why once.

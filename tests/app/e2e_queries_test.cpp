@@ -336,6 +336,13 @@ TEST_F(QueriesE2E, PostgreSQLCancelledWideAndDroppedUnderAWindow)
     EXPECT_TRUE(StartsWith(o.boxes, L"Executed OK.\n3 row(s) changed.")) << Describe(o);
     EXPECT_EQ(o.rows, 3) << Describe(o);
     EXPECT_EQ(o.cells, (std::vector<std::wstring>{L"1", L"a"})) << Describe(o);
+    // Several without a result: each one's count, as psql gives them, then the rows after them.
+    o = Run(L"UPDATE " + t + L" SET v = v WHERE id < 3; DELETE FROM " + t +
+            L" WHERE id < 0; UPDATE " + t + L" SET v = v; SELECT v FROM " + t + L" ORDER BY id");
+    EXPECT_TRUE(StartsWith(o.boxes,
+                           L"Executed OK.\n2 row(s) changed.\nNo rows changed.\n3 row(s) changed."))
+        << Describe(o);
+    EXPECT_EQ(o.rows, 3) << Describe(o);
     ExpectError(L"SELECT 1/(2-g) FROM generate_series(1,3) g", kODBCError);
 
     // Cancel while the server sleeps: no error box, and the connection goes on.
