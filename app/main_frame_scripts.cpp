@@ -37,6 +37,30 @@ CString ChangedRowsText(SQLLEN nCount)
     return text;
 }
 
+// Reads the results a statement has after the rows of its first (their rows are dropped); the
+// error one of them reports is kept in error. Runs where the rows were read, and throws nothing.
+void ReadLaterResults(Zelt::ICursor& source, std::unique_ptr<Zelt::CRDBException>& error)
+{
+    auto* pRecordset = dynamic_cast<CRRecordset*>(&source);
+    if (pRecordset == nullptr)
+        return;
+    try
+    {
+        while (pRecordset->MoreResults())
+        {}
+    }
+    catch (Zelt::CRDBException* e)
+    {
+        CExceptionHolder held(e);
+        error = std::make_unique<Zelt::CRDBException>(*e);
+    }
+    catch (CException* e)
+    {
+        CExceptionHolder held(e);
+        error = std::make_unique<Zelt::CRDBException>(FormatErrorText(e));
+    }
+}
+
 } // namespace
 
 void CMainFrame::OnSQLQuery()
@@ -157,16 +181,23 @@ bool CMainFrame::ExecuteSQL(LPCWSTR pszText, bool bShowPlan)
             Zelt::ICursor* pShown = recordset.release();
             // MySQL hands a procedure's (or a text's) further results over only after this one,
             // and takes no other statement meanwhile: the result is read whole here, as the
-            // mysql client reads it, and closing it drops the rest. The window keeps the rows.
+            // mysql client reads it, and the rest after it; the window keeps the rows. An error
+            // of a later result (a procedure's SIGNAL after its SELECT) is told once the window
+            // shows them, as mysql tells it after the rows.
+            auto laterError = std::make_shared<std::unique_ptr<Zelt::CRDBException>>();
             if (db.GetDBMSKind() == DBMS_MYSQL && !IsPlainStatement(DBMS_MYSQL, text))
             {
-                Zelt::CMemCursor* pMem = m_dbHelper.ReadToMemCursor(this, pShown, true);
+                Zelt::CMemCursor* pMem = m_dbHelper.ReadToMemCursor(
+                    this, pShown, true,
+                    [laterError](Zelt::ICursor& source) { ReadLaterResults(source, *laterError); });
                 if (pMem == nullptr)
                     return;
                 pShown = pMem;
             }
             OpenRecordsetWindow(pShown, title, 3, CStringPair(), true);
             bResult = true;
+            if (*laterError)
+                throw new Zelt::CRDBException(**laterError);
         },
         m_hWnd);
     return bResult;

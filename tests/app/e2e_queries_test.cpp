@@ -527,16 +527,25 @@ TEST_F(QueriesE2E, MariaDBStatementsOfEveryKind)
 {
     StartOn(QlTestDb::MariaDBConnect());
     const std::wstring t = L"qlqf_" + m_tag;
-    const std::wstring p = L"qlqfp_" + m_tag;
+    const std::wstring p = L"qlqfp_" + m_tag, failing = L"qlqfs_" + m_tag;
     m_drops.push_back(L"DROP TABLE IF EXISTS " + t);
     m_drops.push_back(L"DROP PROCEDURE IF EXISTS " + p);
+    m_drops.push_back(L"DROP PROCEDURE IF EXISTS " + failing);
     Execute(L"CREATE TABLE " + t + L" (id INTEGER, v TEXT)");
     Execute(L"INSERT INTO " + t + L" VALUES (1, 'a'), (2, 'b')");
     Execute(L"CREATE PROCEDURE " + p + L"() BEGIN SELECT 1 AS a; SELECT 2 AS b, 3 AS c; END");
+    Execute(L"CREATE PROCEDURE " + failing +
+            L"() BEGIN SELECT 1 AS a; SELECT 2 AS b; SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+            L"'failed after its rows'; END");
 
     ExpectError(L"-- only a comment", kSyntax);
     ExpectExecuted(L"SET @x = 1", kNoRows);
     ExpectGrid(L"CALL " + p + L"()", 1, 1);
+    // An error after the rows, as mysql prints it after them: the rows, then the error.
+    const Outcome failed = Run(L"CALL " + failing + L"()");
+    EXPECT_TRUE(StartsWith(failed.boxes, kODBCError)) << Describe(failed);
+    EXPECT_NE(failed.boxes.find(L"failed after its rows"), std::wstring::npos) << Describe(failed);
+    EXPECT_EQ(failed.cells, (std::vector<std::wstring>{L"1"})) << Describe(failed);
     ExpectGrid(L"SHOW TABLES", -1, 1);
     ExpectGrid(L"EXPLAIN SELECT * FROM " + t, -1, 10);
     ExpectGrid(L"SELECT * FROM " + t + L" WHERE 1 = 0", 0, 2);
