@@ -114,19 +114,14 @@ bool CMainFrame::ExecuteSQL(LPCWSTR pszText, bool bShowPlan)
             // On this thread: a transaction the statement opens first reads the results part
             // read, which belong to this thread's windows.
             db.FollowStatementStart(text);
-            if (!CRDatabaseHelper::IsCancelExecEnabled())
-            {
-                CWaitCursor wait;
-                bOpened = recordset->Open(text, nCursorType, nOptions);
-            }
-            else
-            {
-                bool bCancelled = false;
-                bOpened = m_dbHelper.OpenRecordset(recordset.get(), text, nCursorType, nOptions,
-                                                   nullptr, &bCancelled);
-                if (bCancelled)
-                    return;
-            }
+            // On a worker behind a wait dialog whatever the "CancelExec" option says, as a
+            // script's statements run: the user's statement may wait on the server for as long
+            // as it likes (a sleep, a row another session locks), and Cancel ends it.
+            bool bCancelled = false;
+            bOpened = m_dbHelper.OpenRecordset(recordset.get(), text, nCursorType, nOptions,
+                                               nullptr, &bCancelled);
+            if (bCancelled)
+                return;
             if (!bOpened)
             {
                 AfxMessageBox(L"Can't open recordset", MB_ICONERROR);

@@ -172,6 +172,22 @@ protected:
         ExpectError(sql, start);
     }
 
+    // Cancel while the server waits: no error box, and the connection goes on.
+    void ExpectCancelled(const std::wstring& sql)
+    {
+        program.PostCommand(kSQLQuery);
+        HWND dlg = program.WaitForDialog(L"Execute SQL");
+        ASSERT_NE(dlg, nullptr);
+        ql::CProgram::SetText(dlg, 1001, sql);
+        ql::CProgram::Click(dlg, IDOK);
+        EXPECT_TRUE(program.CancelWaitDialog()) << Narrow(sql);
+        // The question closes and the statement ends in the program's time; then no box is left.
+        EXPECT_TRUE(program.WaitUntilIdle());
+        ASSERT_TRUE(program.Settle());
+        EXPECT_EQ(program.TakeMessageBox(0), L"");
+        ExpectGrid(L"SELECT 7", 1, 1);
+    }
+
     // Opens the query's grid, edits a column of the grid's row (both from 0) and closes the
     // window; the texts of the boxes the edit brought.
     std::wstring EditInQuery(const std::wstring& sql, int row, int column, const std::wstring& text)
@@ -302,6 +318,8 @@ TEST_F(QueriesE2E, PostgreSQLStatementsOfEveryKind)
     ExpectError(L"SELEC 1", kODBCError);
     // An error met while the rows are read.
     ExpectError(L"SELECT 1/(5-g) FROM generate_series(1,10) g", kODBCError);
+    // Cancel is offered whatever the CancelExec option says (off here).
+    ExpectCancelled(L"SELECT pg_sleep(60)");
     const Outcome wide = Run(L"SELECT v AS \"\u00e9t\u00e9\", repeat('x', 5000000) AS big FROM " +
                              t + L" WHERE id = 2");
     ASSERT_EQ(wide.cells.size(), 2u) << Describe(wide);
@@ -345,18 +363,7 @@ TEST_F(QueriesE2E, PostgreSQLCancelledWideAndDroppedUnderAWindow)
     EXPECT_EQ(o.rows, 3) << Describe(o);
     ExpectError(L"SELECT 1/(2-g) FROM generate_series(1,3) g", kODBCError);
 
-    // Cancel while the server sleeps: no error box, and the connection goes on.
-    program.PostCommand(kSQLQuery);
-    HWND dlg = program.WaitForDialog(L"Execute SQL");
-    ASSERT_NE(dlg, nullptr);
-    ql::CProgram::SetText(dlg, 1001, L"SELECT pg_sleep(60)");
-    ql::CProgram::Click(dlg, IDOK);
-    EXPECT_TRUE(program.CancelWaitDialog());
-    // The question closes and the statement ends in the program's time; then no box is left.
-    EXPECT_TRUE(program.WaitUntilIdle());
-    ASSERT_TRUE(program.Settle());
-    EXPECT_EQ(program.TakeMessageBox(0), L"");
-    ExpectGrid(L"SELECT 7", 1, 1);
+    ExpectCancelled(L"SELECT pg_sleep(60)");
 
     // The table of an open window is dropped: Refresh reports the server's error, the window
     // keeps what it showed and closes normally.
