@@ -217,10 +217,16 @@ TEST_P(SessionTransaction, TheProgramsTransactionGoesOnWhereTheServerHoldsNoneFo
                                                     : L"PRAGMA cache_size = 100";
     ASSERT_TRUE(m_db.BeginTrans());
     ASSERT_NO_FATAL_FAILURE(Run(setting));
+    EXPECT_EQ(m_db.TakeSessionNote(), L"") << "nothing was committed";
     ASSERT_NO_FATAL_FAILURE(Insert(1));
     EXPECT_TRUE(m_db.IsInTransaction());
     EXPECT_EQ(Seen(), L"0");
     ASSERT_NO_FATAL_FAILURE(Run(L"CREATE TABLE " + m_table + L"_made (id int)"));
+    // The user hears of the server's commit where it happens.
+    const CString note = m_db.TakeSessionNote();
+    EXPECT_EQ(note.Find(L"The server committed the open transaction"),
+              GetParam() == mariadb ? 0 : -1)
+        << Narrow(note);
     ASSERT_NO_FATAL_FAILURE(Insert(2));
     EXPECT_TRUE(m_db.IsInTransaction());
     EXPECT_FALSE(Catch([&] { m_db.EndTrans(false); }));
