@@ -208,24 +208,33 @@ static bool PasteEntries(CRGrid& grid, const std::vector<CClipEntry>& entries)
     int row = grid.GetItemCount() - 1;
     if (row < 0)
         return false;
-    for (const CClipEntry& e : entries)
-    {
+    // The column of the entry's name: written alike first, then in any case. PostgreSQL holds
+    // "A" and "a" as two columns, and a row copied from them goes back each to its own.
+    auto findColumn = [&](const CClipEntry& e, bool bExactCase) {
         for (int c = 0; c < grid.GetColumnCount(); ++c)
         {
             CGridColumn* pColumn = grid.m_columns[c];
             if (pColumn == nullptr)
                 continue;
-            UINT n = pColumn->m_nCursorColumn;
-            if (_wcsicmp(cursor->GetColumnName(n), e.strName) != 0 ||
-                !IsClipTypeCompatible(cursor->GetColumnCType(n), e.nCType))
-                continue;
-            // A column that takes no value (one the table generates, one the query computes) is
-            // left as a new row leaves it: a value there would refuse the row, and its cell
-            // cannot be edited to take the value back.
-            if (grid.ColumnNoEditReason(c).IsEmpty())
-                grid.SetCellEditValue(row, c, CGridItem(e.strValue, e.nKind, 0));
-            break;
+            const UINT n = pColumn->m_nCursorColumn;
+            const CString strName = cursor->GetColumnName(n);
+            const bool bSameName =
+                bExactCase ? strName == e.strName : _wcsicmp(strName, e.strName) == 0;
+            if (bSameName && IsClipTypeCompatible(cursor->GetColumnCType(n), e.nCType))
+                return c;
         }
+        return -1;
+    };
+    for (const CClipEntry& e : entries)
+    {
+        int c = findColumn(e, true);
+        if (c < 0)
+            c = findColumn(e, false);
+        // A column that takes no value (one the table generates, one the query computes) is
+        // left as a new row leaves it: a value there would refuse the row, and its cell cannot
+        // be edited to take the value back.
+        if (c >= 0 && grid.ColumnNoEditReason(c).IsEmpty())
+            grid.SetCellEditValue(row, c, CGridItem(e.strValue, e.nKind, 0));
     }
     return true;
 }

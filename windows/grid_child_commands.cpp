@@ -175,13 +175,13 @@ void CGridChildFrame::OnSort()
         size_t nSortIndex = m_sort.size();
         for (size_t i = 0; i < m_sort.size(); ++i)
         {
-            if (m_sort[i].m_strColumn == strName && m_sort[i].m_nOrder != kSortNone)
+            if (m_sort[i].IsColumn(nColumn, strName) && m_sort[i].m_nOrder != kSortNone)
             {
                 nOrder = m_sort[i].m_nOrder;
                 nSortIndex = i;
             }
         }
-        const CSortInfo info(strName, nOrder);
+        const CSortInfo info(strName, nOrder, SortColumnNumber(nColumn));
         if (nOrder != kSortNone && nSortIndex < input.size())
             input.insert(input.begin() + nSortIndex, info);
         else

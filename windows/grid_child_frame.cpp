@@ -532,6 +532,10 @@ bool CGridChildFrame::ApplySortAndFilter(const CSortArray* pSort, const CFilterA
         AfxMessageBox(strWhyNot, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    // A sort runs the statement again with its ORDER BY: a PostgreSQL WITH ... INSERT ...
+    // RETURNING would write its rows a second time.
+    if (bSort && m_pCursor && !MayRunAgain(true))
+        return false;
     SetStatusMessage(nPrompt);
     const bool bResult = Requery(strSelect, bKeepLayout, pSort, pFilter, -1);
     if (bResult && m_nKind != kGridPlan)
@@ -947,7 +951,7 @@ bool CGridChildFrame::LoadCursor(bool bRebuildColumns,
                 UINT nSortMark = 0;
                 for (const CSortInfo& info : m_sort)
                 {
-                    if (info.m_strColumn == strName &&
+                    if (info.IsColumn(nColumn, strName) &&
                         (info.m_nOrder == kSortAscending || info.m_nOrder == kSortDescending))
                         nSortMark = info.m_nOrder;
                 }
@@ -1012,25 +1016,27 @@ void CGridChildFrame::SortByColumn(int nColumn, bool bAscending)
     CGridColumn* pColumn = m_view.GetColumnObject(nColumn);
     if (pColumn == nullptr)
         return;
-    CSortArray sort = {
-        CSortInfo(pColumn->m_strName, bAscending ? kSortAscending : kSortDescending)};
+    CSortArray sort = {CSortInfo(pColumn->m_strName, bAscending ? kSortAscending : kSortDescending,
+                                 SortColumnNumber((int)pColumn->m_nCursorColumn))};
     ApplySortAndFilter(&sort, &m_filter, IDS_GRID_SORTING, true);
+}
+
+bool CGridChildFrame::MayRunAgain(bool bAsk)
+{
+    // A result window runs its statement again: silently only when it merely reads.
+    if (m_nKind != kGridProcedure || IsRereadableSelect(m_strCurrentSelect))
+        return true;
+    return bAsk && AfxMessageBox(L"The statement of this window does more than read data:\n\n" +
+                                     m_strCurrentSelect + L"\n\nRun it again?",
+                                 MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CGridChildFrame::Refresh(bool bAsk)
 {
     if (!CanSort() || m_view.m_hWnd == nullptr)
         return;
-    // A result window runs its statement again: silently only when it merely reads.
-    if (m_nKind == kGridProcedure && !IsRereadableSelect(m_strCurrentSelect))
-    {
-        if (!bAsk)
-            return;
-        if (AfxMessageBox(L"The statement of this window does more than read data:\n\n" +
-                              m_strCurrentSelect + L"\n\nRun it again?",
-                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-            return;
-    }
+    if (!MayRunAgain(bAsk))
+        return;
     CSize scroll(0, 0);
     const bool bScroll = m_view.GetPageSize(scroll);
     const int nRow = m_view.GetSelectedItem();

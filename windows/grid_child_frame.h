@@ -85,6 +85,9 @@ public:
     // RETURNING, several statements) asks before it runs again; without bAsk (refreshes the
     // program makes by itself) such a window is left as it is.
     void Refresh(bool bAsk);
+    // Whether the window's statement may run again: a result window whose statement does more
+    // than read asks the user (bAsk) or is left as it is.
+    bool MayRunAgain(bool bAsk);
     void ApplyOptions();
     UINT GetGridOptions() const;
     bool IsConnected() const;
@@ -120,6 +123,9 @@ protected:
     {
         return m_nKind == kGridTable || m_nKind == kGridView || m_nKind == kGridTableLike;
     }
+    // The number a sort entry keeps for the result column nColumn: a table's or view's window
+    // sorts by the object's column of the name (0), a result window by the column's place.
+    int SortColumnNumber(int nColumn) const { return ShowsObject() ? 0 : nColumn; }
     // Ctrl+End on rows whose read stopped short reads them again first.
     void ReadAgainIfStopped();
     void ReadKeys();

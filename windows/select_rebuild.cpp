@@ -58,8 +58,16 @@ CString BuildOrderByList(const CSortArray& sort, CRDatabase* pQuoteDatabase, LPC
             continue;
         if (!strList.IsEmpty())
             strList += L",";
-        strList += L" " + strQualifier + QuoteSQLNameIfNeeded(info.m_strColumn, pQuoteDatabase) +
-                   (info.m_nOrder == kSortAscending ? L" ASC" : L" DESC");
+        // A result column's number names it in every product's ORDER BY, where its name may
+        // not: SQLite reads an expression's name ("a+1") that is no alias as a quoted string and
+        // sorts by that constant, and two columns of one name are ambiguous (or MariaDB takes
+        // one of them).
+        CString strColumn;
+        if (info.m_nColumn > 0)
+            strColumn.Format(L"%d", info.m_nColumn);
+        else
+            strColumn = strQualifier + QuoteSQLNameIfNeeded(info.m_strColumn, pQuoteDatabase);
+        strList += L" " + strColumn + (info.m_nOrder == kSortAscending ? L" ASC" : L" DESC");
     }
     return strList;
 }

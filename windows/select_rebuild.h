@@ -16,7 +16,7 @@ class CRDatabase;
 // before each ("t.a"), so that a name orders by the table's column rather than by a column of
 // the SELECT's own list that has its name (PostgreSQL's timestamptz read as text, "ts::text AS
 // ts", sorts as text by its name: the hour a clock turns back out of order, years past 9999
-// first).
+// first). An entry with its result column's number (CSortInfo::m_nColumn) orders by that number.
 CString BuildOrderByList(const CSortArray& sort, CRDatabase* pQuoteDatabase,
                          LPCWSTR pszQualifier = nullptr);
 

@@ -19,9 +19,20 @@ struct CSortInfo
 {
     CString m_strColumn;
     int m_nOrder = kSortNone;
+    // The result column (from 1) a result window sorts by: its name may be no name the
+    // statement's ORDER BY can take (two columns of one name, an expression without AS). 0 in a
+    // table's or view's window, which sorts by the object's column of that name.
+    int m_nColumn = 0;
 
     CSortInfo() = default;
-    CSortInfo(LPCWSTR pszColumn, int nOrder) : m_strColumn(pszColumn), m_nOrder(nOrder) {}
+    CSortInfo(LPCWSTR pszColumn, int nOrder, int nColumn = 0)
+        : m_strColumn(pszColumn), m_nOrder(nOrder), m_nColumn(nColumn)
+    {}
+    // Whether this entry stands for the result column nColumn, named strName.
+    bool IsColumn(int nColumn, const CString& strName) const
+    {
+        return m_nColumn > 0 ? m_nColumn == nColumn : m_strColumn == strName;
+    }
 };
 typedef std::vector<CSortInfo> CSortArray;
 

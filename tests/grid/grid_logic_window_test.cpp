@@ -181,6 +181,34 @@ TEST_F(SqliteGrid, RowCopiedFromOneGridPastesIntoAnotherTable)
     EXPECT_FALSE(host.grid.Paste());
 }
 
+// Columns whose names differ only in case (PostgreSQL's "A" and "a") each take their own value;
+// a name found only in another case still finds its column.
+TEST_F(SqliteGrid, PastedValuesGoToTheColumnOfTheirNameWrittenAlike)
+{
+    db.ExecuteSQL(L"CREATE TABLE ql_gridsql_case (up TEXT, lo TEXT, other TEXT)");
+    db.ExecuteSQL(L"INSERT INTO ql_gridsql_case VALUES ('upper', 'lower', 'x')");
+    Load(L"SELECT up AS \"A\", lo AS \"a\", other AS \"OTHER\" FROM ql_gridsql_case");
+    host.grid.SelectRow(0);
+    ASSERT_TRUE(host.grid.Copy());
+
+    GridHost other;
+    ASSERT_TRUE(other.Create(kGridLines | kGridFullRowSelect | kGridEditable));
+    other.grid.m_pDatabase = &db;
+    CRRecordset target(&db);
+    ASSERT_TRUE(target.Open(L"SELECT lo AS \"a\", up AS \"A\", other FROM ql_gridsql_case",
+                            RS_STATIC, RS_READONLY));
+    other.grid.SetCursor(&target);
+    AddColumns(other.grid, target);
+    ASSERT_TRUE(other.grid.LoadRows(-1));
+    ASSERT_TRUE(other.grid.Paste());
+    ASSERT_EQ(2, other.grid.GetItemCount());
+    EXPECT_EQ("lower", Narrow(other.grid.GetItemText(1, 0)));
+    EXPECT_EQ("upper", Narrow(other.grid.GetItemText(1, 1)));
+    EXPECT_EQ("x", Narrow(other.grid.GetItemText(1, 2)));
+    other.grid.CancelEdit();
+    other.grid.SetCursor(nullptr);
+}
+
 TEST_F(SqliteGrid, EditorNullSwitchEscapeAndValueList)
 {
     db.ExecuteSQL(L"CREATE TABLE ql_gridsql_ed (id INTEGER, t TEXT, d TIMESTAMP)");

@@ -168,6 +168,48 @@ TEST_P(GridFrame, UnsafeRebuildIsRefusedAndTheWindowKeepsItsRows)
     EXPECT_EQ(A(pFrame->GetCurrentSelect()).find("\nORDER BY"), std::string::npos);
 }
 
+// A result window sorts by the column clicked even where its name orders by nothing (SQLite
+// reads an expression's name as a string) or by another column (two columns of one name); the
+// Sort dialog and the header mark name that column alone.
+TEST_P(GridFrame, ResultWindowSortsByTheColumnClicked)
+{
+    std::unique_ptr<Zelt::ICursor> cursor;
+    {
+        auto rs = std::make_unique<CRRecordset>(&m_helper.GetDatabase());
+        ASSERT_TRUE(
+            rs->Open(L"SELECT id, 10 - id, 4 - id AS id FROM " + m_table + L" WHERE id <= 3",
+                     RS_STATIC, RS_NUMERIC_AS_TEXT));
+        cursor = std::move(rs);
+    }
+    auto* pFrame = new CGridChildFrame(&m_helper, cursor, kGridProcedure, CStringPair(), nullptr);
+    ASSERT_TRUE(pFrame->Create(nullptr, L"Query", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                               CFrameWnd::rectDefault, m_pHost));
+    auto firstColumn = [&] {
+        pFrame->GetView().ReadAllRows();
+        std::string ids;
+        for (int row = 0; row < pFrame->GetView().GetItemCount(); ++row)
+            ids += A(Cell(pFrame, row, 0));
+        return ids;
+    };
+    MessageBoxes().clear();
+    for (int column : {1, 2})
+    {
+        SCOPED_TRACE(column);
+        pFrame->SortByColumn(column, true);
+        EXPECT_EQ(firstColumn(), "321");
+        pFrame->SortByColumn(0, false);
+        EXPECT_EQ(firstColumn(), "321");
+        pFrame->SortByColumn(column, false);
+        EXPECT_EQ(firstColumn(), "123");
+    }
+    EXPECT_TRUE(MessageBoxes().empty()) << A(LastMessageBox());
+    const CSortArray& sort = pFrame->GetSort();
+    ASSERT_EQ(sort.size(), 1u);
+    EXPECT_TRUE(sort[0].IsColumn(3, L"id"));
+    EXPECT_FALSE(sort[0].IsColumn(1, L"id"));
+    pFrame->DestroyWindow();
+}
+
 TEST_P(GridFrame, PlainSelectResultRefreshesAndTableWithoutResultsFailsToOpen)
 {
     // A statement without a result set says so and leaves no window.
@@ -219,7 +261,8 @@ TEST_P(GridFrame, SortsByTheTablesValuesNotTheirText)
 
 INSTANTIATE_TEST_SUITE_P(Databases, GridFrame, testing::Values(kSQLite, kPostgres, kMariaDB));
 
-// A result window of INSERT ... RETURNING runs its statement again only when the user says so.
+// A result window of INSERT ... RETURNING runs its statement again (Refresh, a sort) only when the
+// user says so.
 TEST(GridFrameResult, WritingStatementIsNotRunAgainSilently)
 {
     theSettings.m_bCancelExec = 0;
@@ -253,6 +296,29 @@ TEST(GridFrameResult, WritingStatementIsNotRunAgainSilently)
         MessageBoxAnswers().push_back(IDYES);
         pFrame->Refresh(true);
         EXPECT_EQ(count(), "2");
+    }
+    {
+        // A sort runs the statement again too, and asks alike: the insert inside a WITH is valid
+        // with an ORDER BY after it.
+        std::unique_ptr<Zelt::ICursor> cursor;
+        auto rs = std::make_unique<CRRecordset>(&helper.GetDatabase());
+        ASSERT_TRUE(rs->Open(L"WITH i AS (INSERT INTO " + table +
+                                 L" (v) VALUES (5) RETURNING id, v) SELECT * FROM i",
+                             RS_STATIC, RS_NUMERIC_AS_TEXT));
+        cursor = std::move(rs);
+        auto* pFrame = new CGridChildFrame(&helper, cursor, kGridProcedure, CStringPair(), nullptr);
+        ASSERT_TRUE(pFrame->Create(nullptr, L"Insert", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                   CFrameWnd::rectDefault, pHost));
+        EXPECT_EQ(count(), "3");
+        MessageBoxes().clear();
+        pFrame->SortByColumn(0, false);
+        EXPECT_EQ(MessageBoxes().size(), 1u);
+        EXPECT_EQ(count(), "3");
+        EXPECT_FALSE(HasSortOrder(pFrame->GetSort()));
+        MessageBoxAnswers().push_back(IDYES);
+        pFrame->SortByColumn(0, false);
+        EXPECT_EQ(count(), "4");
+        EXPECT_TRUE(HasSortOrder(pFrame->GetSort()));
     }
     DestroyHost(pHost);
     helper.GetDatabase().ExecuteSQL(L"DROP TABLE " + table);

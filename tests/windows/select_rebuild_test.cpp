@@ -87,6 +87,10 @@ TEST(SelectRebuild, OrderListQuotesNamesThatNeedIt)
                        {L"2", kSortAscending}};
     EXPECT_EQ(A(BuildOrderByList(sort, nullptr)), " name ASC, \"Order Date\" DESC, \"2\" ASC");
     EXPECT_TRUE(BuildOrderByList({{L"a", kSortNone}}, nullptr).IsEmpty());
+    // A result column sorted by its place, whatever its name, and never qualified.
+    EXPECT_EQ(A(BuildOrderByList({{L"id", kSortDescending, 2}, {L"a+1", kSortAscending, 3}},
+                                 nullptr, L"t")),
+              " 2 DESC, 3 ASC");
     EXPECT_TRUE(HasSortOrder(sort));
     EXPECT_FALSE(HasSortOrder({{L"a", kSortNone}}));
 }
