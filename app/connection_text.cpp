@@ -3,6 +3,7 @@
 
 #include "app/main_frame.h"
 #include "controls/utility.h"
+#include "dbaccess/connect_items.h"
 #include "services/database_helper.h"
 
 #include <cwctype>
@@ -146,6 +147,16 @@ CString MakeReconnectString(LPCWSTR pszGiven, LPCWSTR pszCompleted)
     CString strGiven = pszGiven != nullptr ? pszGiven : L"";
     strGiven.TrimLeft();
     return strGiven;
+}
+
+CString MakeRememberedString(LPCWSTR pszGiven, LPCWSTR pszCompleted, bool bGivenTyped)
+{
+    const CString strRemembered = MakeReconnectString(pszGiven, pszCompleted);
+    // psqlODBC takes "Password" as well as "PWD", MariaDB "PASSWORD".
+    if (bGivenTyped &&
+        (FindConnectItem(pszGiven, L"PWD") || FindConnectItem(pszGiven, L"Password")))
+        return strRemembered;
+    return RemoveConnectItem(RemoveConnectItem(strRemembered, L"PWD"), L"Password");
 }
 
 bool IsConnectStringTakenAsValue(LPCWSTR pszGiven, LPCWSTR pszCompleted)

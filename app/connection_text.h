@@ -30,6 +30,12 @@ CString MakeConnectionTitle(LPCWSTR pszGiven, LPCWSTR pszCompleted, LPCWSTR pszF
 // completes "Driver=SQLite3;Database=x;" to "DSN=;Database=x;..."); then the given one.
 CString MakeReconnectString(LPCWSTR pszGiven, LPCWSTR pszCompleted);
 
+// The string the recent list keeps in the registry: MakeReconnectString's, holding a password
+// only where the user wrote one into the given string (bGivenTyped). A password typed into a
+// login dialog, or one the data source keeps, which drivers copy into the completed string,
+// stays where the user put it.
+CString MakeRememberedString(LPCWSTR pszGiven, LPCWSTR pszCompleted, bool bGivenTyped);
+
 // True when the driver read the given string as the value of one of its settings: a driver that
 // cannot ask for what is missing may, like SQLite's, open a database file named after the whole
 // string ("Driver=SQLite3;" completes to "...;Database=Driver=SQLite3;;...").

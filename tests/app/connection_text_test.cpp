@@ -148,6 +148,23 @@ TEST(RememberedConnections, AStringTheDriverManagerCanPlaceAgain)
     EXPECT_CSTR(MakeReconnectString(L"Driver=x;Server=s;", L""), L"Driver=x;Server=s;");
 }
 
+TEST(RememberedConnections, APasswordOnlyWhereTheUserWroteIt)
+{
+    // Typed into the string: kept with it, whichever name the user gave it.
+    EXPECT_CSTR(MakeRememberedString(L"Driver=x;Server=s;PWD={a;b};",
+                                     L"DRIVER=x;SERVER=s;UID=u;PWD={a;b};", true),
+                L"DRIVER=x;SERVER=s;UID=u;PWD={a;b};");
+    EXPECT_CSTR(MakeRememberedString(L"Driver=x;password=p;", L"DRIVER=x;PWD=p;", true),
+                L"DRIVER=x;PWD=p;");
+    // From a login dialog, or kept by the data source: the rest of the string only. A braced
+    // password holding ';' and '=' goes whole.
+    EXPECT_CSTR(MakeRememberedString(L"DSN=a;UID=u;PWD=p;",
+                                     L"DSN=a;SERVER=s;UID=u;PWD={x;PWD=y}};z};PORT=1;", false),
+                L"DSN=a;SERVER=s;UID=u;PORT=1;");
+    EXPECT_CSTR(MakeRememberedString(L"DSN=a;", L"DSN=a;UID=u;PASSWORD=p;Pwd = q;", true),
+                L"DSN=a;UID=u;");
+}
+
 TEST(RememberedConnections, TheWholeStringTakenForADatabaseName)
 {
     EXPECT_TRUE(IsConnectStringTakenAsValue(L"Driver=SQLite3;",
