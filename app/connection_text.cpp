@@ -78,6 +78,11 @@ CString RemoveConnectItem(LPCWSTR pszConnect, LPCWSTR pszKey)
     return strResult;
 }
 
+CString RemovePasswordItems(LPCWSTR pszConnect)
+{
+    return RemoveConnectItem(RemoveConnectItem(pszConnect, L"PWD"), L"Password");
+}
+
 CString MakeRecentConnectionLabel(LPCWSTR pszConnect)
 {
     const CString strDSN = CRDatabaseHelper::GetConnectStringDSN(pszConnect);
@@ -107,7 +112,7 @@ CString MakeRecentConnectionLabel(LPCWSTR pszConnect)
     if (strLabel.IsEmpty())
     {
         // The password never shows in a menu.
-        CString strText = RemoveConnectItem(pszConnect, L"PWD");
+        CString strText = RemovePasswordItems(pszConnect);
         strLabel = strText.Left(50);
         if (strText.GetLength() > 50)
             strLabel += L"...";

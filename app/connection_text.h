@@ -14,6 +14,10 @@ CString MakeConnectItem(LPCWSTR pszKey, LPCWSTR pszValue);
 // as a whole, so a ';' inside braces does not end an item.
 CString RemoveConnectItem(LPCWSTR pszConnect, LPCWSTR pszKey);
 
+// The string without its password items, for text that shows or keeps a string: "PWD", and
+// "Password", which psqlODBC and MariaDB's driver take as well.
+CString RemovePasswordItems(LPCWSTR pszConnect);
+
 // The label of a recent connection: "DSN@UID", "DSN (database path)", "Server@UID", the
 // database path, or else the first 50 characters of the string (without its password) and "...".
 CString MakeRecentConnectionLabel(LPCWSTR pszConnect);

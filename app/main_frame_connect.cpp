@@ -20,7 +20,7 @@ int ConnectionTimeout()
 void ReportIncompleteString(LPCWSTR pszConnect)
 {
     AfxMessageBox(L"The ODBC driver could not complete the connection \"" +
-                      RemoveConnectItem(pszConnect, L"PWD") +
+                      RemovePasswordItems(pszConnect) +
                       L"\": it cannot ask for the settings the string lacks.\n\n"
                       L"Type the complete connection string in Connect > Connection Strings.",
                   MB_ICONERROR);
@@ -29,7 +29,7 @@ void ReportIncompleteString(LPCWSTR pszConnect)
 void ReportUnusableDatabase(LPCWSTR pszConnect, const CString& strDatabase)
 {
     AfxMessageBox(
-        L"The connection \"" + RemoveConnectItem(pszConnect, L"PWD") +
+        L"The connection \"" + RemovePasswordItems(pszConnect) +
             L"\" was not opened: the SQLite ODBC driver would take the Database value \"" +
             strDatabase +
             L"\" as it stands, braces and blanks included, and make a new database "

@@ -108,6 +108,9 @@ TEST(RecentConnections, ALongLabelIsCutAndNeverShowsThePassword)
     EXPECT_EQ(label.GetLength(), 53) << Narrow(label);
     EXPECT_CSTR(label.Right(3), L"...");
     EXPECT_CSTR(label.Left(15), L"Driver=SQLite3;");
+    // MariaDB's driver and psqlODBC take the password by its long name too.
+    EXPECT_CSTR(MakeRecentConnectionLabel(L"Driver={MariaDB Unicode};UID=u;PASSWORD={s;t};"),
+                L"Driver={MariaDB Unicode};UID=u;");
 }
 
 TEST(ConnectionTitle, FileDataSourceServerDatabase)
