@@ -3,6 +3,7 @@
 
 #include "app/main_frame.h"
 #include "controls/utility.h"
+#include "dbaccess/connect_items.h"
 #include "services/database_helper.h"
 
 #include <cwctype>
@@ -77,6 +78,11 @@ CString RemoveConnectItem(LPCWSTR pszConnect, LPCWSTR pszKey)
     return strResult;
 }
 
+CString RemovePasswordItems(LPCWSTR pszConnect)
+{
+    return RemoveConnectItem(RemoveConnectItem(pszConnect, L"PWD"), L"Password");
+}
+
 CString MakeRecentConnectionLabel(LPCWSTR pszConnect)
 {
     const CString strDSN = CRDatabaseHelper::GetConnectStringDSN(pszConnect);
@@ -106,7 +112,7 @@ CString MakeRecentConnectionLabel(LPCWSTR pszConnect)
     if (strLabel.IsEmpty())
     {
         // The password never shows in a menu.
-        CString strText = RemoveConnectItem(pszConnect, L"PWD");
+        CString strText = RemovePasswordItems(pszConnect);
         strLabel = strText.Left(50);
         if (strText.GetLength() > 50)
             strLabel += L"...";
@@ -146,6 +152,16 @@ CString MakeReconnectString(LPCWSTR pszGiven, LPCWSTR pszCompleted)
     CString strGiven = pszGiven != nullptr ? pszGiven : L"";
     strGiven.TrimLeft();
     return strGiven;
+}
+
+CString MakeRememberedString(LPCWSTR pszGiven, LPCWSTR pszCompleted, bool bGivenTyped)
+{
+    const CString strRemembered = MakeReconnectString(pszGiven, pszCompleted);
+    // psqlODBC takes "Password" as well as "PWD", MariaDB "PASSWORD".
+    if (bGivenTyped &&
+        (FindConnectItem(pszGiven, L"PWD") || FindConnectItem(pszGiven, L"Password")))
+        return strRemembered;
+    return RemoveConnectItem(RemoveConnectItem(strRemembered, L"PWD"), L"Password");
 }
 
 bool IsConnectStringTakenAsValue(LPCWSTR pszGiven, LPCWSTR pszCompleted)

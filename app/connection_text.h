@@ -14,6 +14,10 @@ CString MakeConnectItem(LPCWSTR pszKey, LPCWSTR pszValue);
 // as a whole, so a ';' inside braces does not end an item.
 CString RemoveConnectItem(LPCWSTR pszConnect, LPCWSTR pszKey);
 
+// The string without its password items, for text that shows or keeps a string: "PWD", and
+// "Password", which psqlODBC and MariaDB's driver take as well.
+CString RemovePasswordItems(LPCWSTR pszConnect);
+
 // The label of a recent connection: "DSN@UID", "DSN (database path)", "Server@UID", the
 // database path, or else the first 50 characters of the string (without its password) and "...".
 CString MakeRecentConnectionLabel(LPCWSTR pszConnect);
@@ -29,6 +33,12 @@ CString MakeConnectionTitle(LPCWSTR pszGiven, LPCWSTR pszCompleted, LPCWSTR pszF
 // data source nor a driver and so cannot be placed by the driver manager (SQLite's driver
 // completes "Driver=SQLite3;Database=x;" to "DSN=;Database=x;..."); then the given one.
 CString MakeReconnectString(LPCWSTR pszGiven, LPCWSTR pszCompleted);
+
+// The string the recent list keeps in the registry: MakeReconnectString's, holding a password
+// only where the user wrote one into the given string (bGivenTyped). A password typed into a
+// login dialog, or one the data source keeps, which drivers copy into the completed string,
+// stays where the user put it.
+CString MakeRememberedString(LPCWSTR pszGiven, LPCWSTR pszCompleted, bool bGivenTyped);
 
 // True when the driver read the given string as the value of one of its settings: a driver that
 // cannot ask for what is missing may, like SQLite's, open a database file named after the whole

@@ -58,7 +58,9 @@ public:
     // Connected with auto-commit off; false when the driver cannot tell.
     bool HasOpenTransaction();
     // Opens a connection string; pszFile (a database file, or null) gives the title.
-    bool OpenConnection(LPCWSTR pszConnect, LPCWSTR pszFile);
+    // bPasswordTyped: the string is the user's own text, so a password in it is kept with it in
+    // the recent list (a login dialog's password is not).
+    bool OpenConnection(LPCWSTR pszConnect, LPCWSTR pszFile, bool bPasswordTyped = true);
     // False when the user cancelled the end-transaction question or closing failed.
     bool CloseConnection();
     void ConnectString(LPCWSTR pszConnect);

@@ -20,7 +20,7 @@ int ConnectionTimeout()
 void ReportIncompleteString(LPCWSTR pszConnect)
 {
     AfxMessageBox(L"The ODBC driver could not complete the connection \"" +
-                      RemoveConnectItem(pszConnect, L"PWD") +
+                      RemovePasswordItems(pszConnect) +
                       L"\": it cannot ask for the settings the string lacks.\n\n"
                       L"Type the complete connection string in Connect > Connection Strings.",
                   MB_ICONERROR);
@@ -29,7 +29,7 @@ void ReportIncompleteString(LPCWSTR pszConnect)
 void ReportUnusableDatabase(LPCWSTR pszConnect, const CString& strDatabase)
 {
     AfxMessageBox(
-        L"The connection \"" + RemoveConnectItem(pszConnect, L"PWD") +
+        L"The connection \"" + RemovePasswordItems(pszConnect) +
             L"\" was not opened: the SQLite ODBC driver would take the Database value \"" +
             strDatabase +
             L"\" as it stands, braces and blanks included, and make a new database "
@@ -40,7 +40,7 @@ void ReportUnusableDatabase(LPCWSTR pszConnect, const CString& strDatabase)
 
 } // namespace
 
-bool CMainFrame::OpenConnection(LPCWSTR pszConnect, LPCWSTR pszFile)
+bool CMainFrame::OpenConnection(LPCWSTR pszConnect, LPCWSTR pszFile, bool bPasswordTyped)
 {
     CWaitCursor wait;
     ShowMessage(IDS_CONNECTING);
@@ -91,8 +91,9 @@ bool CMainFrame::OpenConnection(LPCWSTR pszConnect, LPCWSTR pszFile)
             bOpened = true;
             SetCurrentSchema(strCompleted);
             // What the driver completed, unless the driver manager could not find the driver
-            // again from it.
-            theSettings.AddConnectString(MakeReconnectString(pszConnect, strCompleted));
+            // again from it; a password only where the user wrote it into the string.
+            theSettings.AddConnectString(
+                MakeRememberedString(pszConnect, strCompleted, bPasswordTyped));
 
             CString strDataSource;
             if (pszFile == nullptr || *pszFile == 0)
@@ -177,8 +178,10 @@ void CMainFrame::OnConnectDSN()
     CDSNDlg dlg(this);
     if (dlg.DoModal() != IDOK)
         return;
+    // The dialog's password is for this connect (and its login memory) only: psql, too, never
+    // writes a password it asked for.
     if (CloseBeforeConnect())
-        OpenConnection(dlg.GetConnectString(), nullptr);
+        OpenConnection(dlg.GetConnectString(), nullptr, false);
 }
 
 void CMainFrame::OnConnectDriver()

@@ -363,8 +363,8 @@ bool CRDatabase::Open(LPCWSTR pszConnect, DWORD dwOptions, HWND hWnd, UINT nConn
 
     // The one session of the connection opens with every option it needs: the driver is looked
     // up before the string goes to it.
-    const CString strOpen = ConnectStringWithOptions(pszConnect, FindDriverFile(pszConnect),
-                                                     (dwOptions & openUseCursorLib) == 0);
+    const CString strOpen = ConnectStringWithOptions(
+        pszConnect, FindDriverFile(pszConnect), (dwOptions & openUseCursorLib) == 0, nLoginTimeout);
     SQLRETURN nRet = SQLAllocEnv(&m_hEnv);
     if (SQL_SUCCEEDED(nRet))
         nRet = SQLAllocConnect(m_hEnv, &m_hDbc);

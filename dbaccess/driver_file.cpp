@@ -5,6 +5,7 @@
 #include "dbaccess/error_rollback.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,7 +94,8 @@ CString FindDriverFile(LPCWSTR pszConnect)
     return strName.IsEmpty() ? CString() : InstalledDriverFile(strName);
 }
 
-CString ConnectStringWithOptions(LPCWSTR pszConnect, LPCWSTR pszDriverFile, bool bStepping)
+CString ConnectStringWithOptions(LPCWSTR pszConnect, LPCWSTR pszDriverFile, bool bStepping,
+                                 UINT nLoginTimeout)
 {
     CString strConnect = pszConnect != nullptr ? pszConnect : L"";
     const CString strFile = FileName(pszDriverFile != nullptr ? pszDriverFile : L"");
@@ -115,6 +117,16 @@ CString ConnectStringWithOptions(LPCWSTR pszConnect, LPCWSTR pszDriverFile, bool
         const CString strRollback = ServerErrorRollbackString(strConnect, strFile);
         return strRollback.IsEmpty() ? strConnect : strRollback;
     }
+    // MariaDB Connector/ODBC leaves SQL_LOGIN_TIMEOUT unused: a server that takes the connection
+    // and never answers its handshake holds the connect until the server goes. Its own
+    // CONN_TIMEOUT bounds the connect and the handshake only, not the session's statements.
+    if (strLower.Find(L"maodbc") >= 0)
+    {
+        if (nLoginTimeout > 0 && !FindConnectItem(strConnect, L"CONN_TIMEOUT"))
+            strConnect = SetConnectItem(strConnect, L"CONN_TIMEOUT",
+                                        CString(std::to_wstring(nLoginTimeout).c_str()));
+        return strConnect;
+    }
     if (bStepping && IsSQLiteDriverName(strFile))
     {
         const CString strStepping = StreamingConnectString(strConnect, strFile);
@@ -127,7 +139,8 @@ CString ConnectStringWithOptions(LPCWSTR pszConnect, LPCWSTR pszDriverFile, bool
 CString UsersCompletedString(LPCWSTR pszCompleted, LPCWSTR pszConnect, LPCWSTR pszOpened)
 {
     CString strResult = pszCompleted != nullptr ? pszCompleted : L"";
-    for (LPCWSTR pszKey : {L"UseDeclareFetch", L"B6", L"Protocol", L"A1", L"StepAPI"})
+    for (LPCWSTR pszKey :
+         {L"UseDeclareFetch", L"B6", L"Protocol", L"A1", L"StepAPI", L"CONN_TIMEOUT"})
     {
         CString strUser, strOpened;
         const bool bUser = FindConnectItem(pszConnect, pszKey, &strUser);

@@ -14,8 +14,11 @@ CString FindDriverFile(LPCWSTR pszConnect);
 // psqlODBC without its own cursors (UseDeclareFetch=0, which would run them in transactions of
 // its own around the user's statements) and leaving a failed statement's transaction to the
 // server (see error_rollback.h); SQLite's driver stepping through results (StepAPI=1) unless the
-// string chooses, or bStepping is false. Other drivers get the string as it is.
-CString ConnectStringWithOptions(LPCWSTR pszConnect, LPCWSTR pszDriverFile, bool bStepping);
+// string chooses, or bStepping is false; MariaDB's driver waiting for the server's login no
+// longer than nLoginTimeout seconds (0: no limit) unless the string chooses. Other drivers get
+// the string as it is.
+CString ConnectStringWithOptions(LPCWSTR pszConnect, LPCWSTR pszDriverFile, bool bStepping,
+                                 UINT nLoginTimeout = 0);
 
 // The completed string of a connection opened with ConnectStringWithOptions, as the user's own
 // string gave it: each option item the program chose is taken back to the user's value, or left

@@ -108,6 +108,9 @@ TEST(RecentConnections, ALongLabelIsCutAndNeverShowsThePassword)
     EXPECT_EQ(label.GetLength(), 53) << Narrow(label);
     EXPECT_CSTR(label.Right(3), L"...");
     EXPECT_CSTR(label.Left(15), L"Driver=SQLite3;");
+    // MariaDB's driver and psqlODBC take the password by its long name too.
+    EXPECT_CSTR(MakeRecentConnectionLabel(L"Driver={MariaDB Unicode};UID=u;PASSWORD={s;t};"),
+                L"Driver={MariaDB Unicode};UID=u;");
 }
 
 TEST(ConnectionTitle, FileDataSourceServerDatabase)
@@ -146,6 +149,23 @@ TEST(RememberedConnections, AStringTheDriverManagerCanPlaceAgain)
                                     L"DSN=;Database=/tmp/a.db;StepAPI=;Timeout=;"),
                 L"Driver=SQLite3;Database=/tmp/a.db;");
     EXPECT_CSTR(MakeReconnectString(L"Driver=x;Server=s;", L""), L"Driver=x;Server=s;");
+}
+
+TEST(RememberedConnections, APasswordOnlyWhereTheUserWroteIt)
+{
+    // Typed into the string: kept with it, whichever name the user gave it.
+    EXPECT_CSTR(MakeRememberedString(L"Driver=x;Server=s;PWD={a;b};",
+                                     L"DRIVER=x;SERVER=s;UID=u;PWD={a;b};", true),
+                L"DRIVER=x;SERVER=s;UID=u;PWD={a;b};");
+    EXPECT_CSTR(MakeRememberedString(L"Driver=x;password=p;", L"DRIVER=x;PWD=p;", true),
+                L"DRIVER=x;PWD=p;");
+    // From a login dialog, or kept by the data source: the rest of the string only. A braced
+    // password holding ';' and '=' goes whole.
+    EXPECT_CSTR(MakeRememberedString(L"DSN=a;UID=u;PWD=p;",
+                                     L"DSN=a;SERVER=s;UID=u;PWD={x;PWD=y}};z};PORT=1;", false),
+                L"DSN=a;SERVER=s;UID=u;PORT=1;");
+    EXPECT_CSTR(MakeRememberedString(L"DSN=a;", L"DSN=a;UID=u;PASSWORD=p;Pwd = q;", true),
+                L"DSN=a;UID=u;");
 }
 
 TEST(RememberedConnections, TheWholeStringTakenForADatabaseName)

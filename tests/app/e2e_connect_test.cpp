@@ -153,6 +153,12 @@ TEST_F(ConnectTest, DataSourceLoginIsRememberedAndAWrongPasswordReportsTheDriver
     const std::wstring password = L"quenlark";
     ConnectThroughDSNDialog(L"QuenlarkPG", L"quenlark", &password);
     EXPECT_TRUE(program.WaitForTitle(L"QuenlarkPG@quenlark - Quenlark")) << Narrow(program.Title());
+    // The login is remembered for this run only: the recent list in the registry holds the
+    // data source and the user, never the password psqlODBC copies into its completed string.
+    const std::wstring remembered = ql::RegString(L"ConnectString0", L"ConnectStrings");
+    EXPECT_TRUE(StartsWith(remembered, L"DSN=QuenlarkPG;")) << Narrow(remembered);
+    EXPECT_NE(remembered.find(L"UID=quenlark;"), std::wstring::npos) << Narrow(remembered);
+    EXPECT_EQ(remembered.find(L"PWD"), std::wstring::npos) << Narrow(remembered);
 
     std::wstring shownUser;
     const std::wstring wrong = L"not the password";

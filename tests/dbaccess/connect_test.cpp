@@ -1,7 +1,16 @@
 // Connecting, reconnecting and closing; product detection; information; direct statements.
+// Before windows.h, which the headers below include.
+#include <winsock2.h>
+
 #include "conn_test_util.h"
 #include "dbaccess/recordset.h"
 #include "tests/support/wait_for.h"
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
 
 using namespace QlConnTest;
 using namespace QlTestDb;
@@ -167,6 +176,117 @@ TEST(Connect, ReconnectUsesTheCompletedStringAndNeedsAnOpenConnection)
     db.Close();
     EXPECT_FALSE(db.Reconnect(CRDatabase::openNoPrompt, nullptr, 0, 0, 0))
         << "closed: nothing to reconnect";
+}
+
+namespace {
+
+// A server that takes connections and never says a word: a client waits for its greeting.
+// Closing it ends every connection it took, which frees a client still waiting.
+class CSilentServer
+{
+public:
+    CSilentServer()
+    {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int size = sizeof at;
+        if (bind(m_listen, (sockaddr*)&at, sizeof at) == 0 && listen(m_listen, 8) == 0 &&
+            getsockname(m_listen, (sockaddr*)&at, &size) == 0)
+            m_port = ntohs(at.sin_port);
+        m_accept = std::thread([this] {
+            for (;;)
+            {
+                SOCKET s = accept(m_listen, nullptr, nullptr);
+                if (s == INVALID_SOCKET)
+                    return;
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_taken.push_back(s);
+            }
+        });
+    }
+    ~CSilentServer() { Close(); }
+    void Close()
+    {
+        if (m_listen == INVALID_SOCKET)
+            return;
+        closesocket(m_listen);
+        m_listen = INVALID_SOCKET;
+        m_accept.join();
+        for (SOCKET s : m_taken)
+            closesocket(s);
+        m_taken.clear();
+        WSACleanup();
+    }
+    int Port() const { return m_port; }
+
+private:
+    SOCKET m_listen = INVALID_SOCKET;
+    int m_port = 0;
+    std::thread m_accept;
+    std::mutex m_mutex;
+    std::vector<SOCKET> m_taken;
+};
+
+} // namespace
+
+// A server that takes the connection and never answers: the connect gives up after the login
+// time-out with the driver's words, as psql and mysql do with their connect time-out, on every
+// driver. The option that bounds MariaDB's wait stays out of the completed string, which the
+// recent list and a reconnect keep.
+TEST(Connect, LoginTimeoutEndsAConnectToAServerThatNeverAnswers)
+{
+    CSilentServer server;
+    ASSERT_NE(server.Port(), 0);
+    const CString port = CString(L"Port=") + std::to_wstring(server.Port()).c_str() + L";";
+    CString postgres = PostgresConnect(), mariadb = MariaDBConnect();
+    postgres.Replace(L"Port=5432;", port);
+    mariadb.Replace(L"Port=3306;", port);
+    for (const CString& connect : {postgres, mariadb})
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto ended = std::async(std::launch::async, [&] {
+            CRDatabase db;
+            return Catch([&] { db.Open(connect, CRDatabase::openNoPrompt, nullptr, 0, 2, 0); });
+        });
+        if (ended.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << Narrow(connect) << ": still waiting after 30 s";
+            server.Close();
+            ended.wait();
+            return;
+        }
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count();
+        EXPECT_GE(seconds, 1) << Narrow(connect);
+        const auto e = ended.get();
+        ASSERT_TRUE(e) << Narrow(connect);
+        EXPECT_TRUE(e->m_strError.Find(L"timeout expired") >= 0 ||
+                    e->m_strError.Find(L"Lost connection to server") >= 0)
+            << Narrow(e->m_strError);
+    }
+    server.Close();
+
+    CRDatabase db;
+    auto e = Catch([&] {
+        ASSERT_TRUE(db.Open(MariaDBConnect(), CRDatabase::openNoPrompt, nullptr, 0, 7, 0));
+    });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    EXPECT_EQ(db.GetConnect().Find(L"CONN_TIMEOUT"), -1) << Narrow(db.GetConnect());
+    // It bounds the login alone: a statement may run longer.
+    e = Catch([&] {
+        ASSERT_TRUE(db.Open(MariaDBConnect(), CRDatabase::openNoPrompt, nullptr, 0, 1, 0));
+    });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    EXPECT_EQ(QueryText(db, L"SELECT SLEEP(2)"), L"0");
+    CString own = MariaDBConnect() + L"CONN_TIMEOUT=9;";
+    e = Catch([&] { ASSERT_TRUE(db.Open(own, CRDatabase::openNoPrompt, nullptr, 0, 7, 0)); });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    EXPECT_GE(db.GetConnect().Find(L"CONN_TIMEOUT=9;"), 0) << Narrow(db.GetConnect());
 }
 
 TEST(Connect, InformationGetters)

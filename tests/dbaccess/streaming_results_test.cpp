@@ -79,7 +79,11 @@ TEST(ConnectItems, PostgreSQLReadsWholeAndEveryOptionGoesInTheFirstConnect)
               L"Database=a.db");
     EXPECT_EQ(ConnectStringWithOptions(L"DSN=m;UseDeclareFetch=1", L"libmaodbc.so", true),
               L"DSN=m;UseDeclareFetch=1");
-    EXPECT_EQ(ConnectStringWithOptions(L"DSN=unknown", L"", true), L"DSN=unknown");
+    EXPECT_EQ(ConnectStringWithOptions(L"DSN=m", L"libmaodbc.so", true, 20),
+              L"DSN=m;CONN_TIMEOUT=20;");
+    EXPECT_EQ(ConnectStringWithOptions(L"DSN=m;conn_timeout=5;", L"libmaodbc.so", true, 20),
+              L"DSN=m;conn_timeout=5;");
+    EXPECT_EQ(ConnectStringWithOptions(L"DSN=unknown", L"", true, 20), L"DSN=unknown");
     // The completed string keeps the user's choice: the program's items go back or out.
     EXPECT_EQ(UsersCompletedString(L"DSN=s;Database=a.db;StepAPI=1;Timeout=5;", L"DSN=s",
                                    L"DSN=s;StepAPI=1;"),
