@@ -645,7 +645,15 @@ void CRDatabase::Close()
     if (m_hDbc != SQL_NULL_HDBC)
     {
         ++m_nConnectionSerial;
-        SQLDisconnect(m_hDbc);
+        if (!SQL_SUCCEEDED(SQLDisconnect(m_hDbc)))
+        {
+            // A driver refuses to disconnect inside a transaction (SQLite's, one whose COMMIT
+            // met another connection's lock): it ends as a client's session ends, rolled back,
+            // rather than the connection staying open with the file's locks until the program
+            // exits.
+            SQLTransact(m_hEnv, m_hDbc, SQL_ROLLBACK);
+            SQLDisconnect(m_hDbc);
+        }
         SQLFreeConnect(m_hDbc);
         m_hDbc = SQL_NULL_HDBC;
     }
@@ -1512,6 +1520,8 @@ bool CRDatabase::EndTrans(bool bCommit)
         pException = new Zelt::CRDBException(nTransact);
         pException->BuildErrorString(this, SQL_NULL_HSTMT);
     }
+    if (pException && bCommit && m_bSQLite && KeepsSQLiteTransactionAfterCommit(pException))
+        throw pException;
     // Autocommit goes back on whatever the commit or rollback answered.
     SQLRETURN nOption;
     SetConnectOption(SQL_AUTOCOMMIT, SQL_AUTOCOMMIT_ON, &nOption);
@@ -1531,6 +1541,27 @@ bool CRDatabase::EndTrans(bool bCommit)
     if (!SQL_SUCCEEDED(nOption))
         ThrowRDBException(this, nOption, SQL_NULL_HSTMT);
     m_strSessionNote = bAborted && bCommit ? RolledBackNote(strAbortError) : CString();
+    return true;
+}
+
+bool CRDatabase::KeepsSQLiteTransactionAfterCommit(Zelt::CRDBException* pException)
+{
+    // A COMMIT that could not write the file (another connection still reads it in
+    // rollback-journal mode: "database is locked") leaves the transaction open, as sqlite3 leaves
+    // it; other failures end it. Autocommit back on would have the driver try its COMMIT once
+    // more and then forget the transaction, which goes on holding the file's pending lock, keeps
+    // every later change of the user's uncommitted, and makes the driver refuse to disconnect.
+    if (AskSQLiteTransactionOpen() != TxnAnswer::Open)
+        return false;
+    if (m_txn == TxnState::Guard)
+    {
+        // One change of the program's own: it is not left half done for the user to end.
+        SQLTransact(m_hEnv, m_hDbc, SQL_ROLLBACK);
+        return false;
+    }
+    pException->m_strError += L"\nThe transaction is still open, with what was done in it: "
+                              L"commit it again once the other connection has let go of the "
+                              L"file, or roll it back.";
     return true;
 }
 
