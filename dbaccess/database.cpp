@@ -1559,10 +1559,15 @@ bool CRDatabase::KeepsSQLiteTransactionAfterCommit(Zelt::CRDBException* pExcepti
         SQLTransact(m_hEnv, m_hDbc, SQL_ROLLBACK);
         return false;
     }
-    pException->m_strError += L"\nThe transaction is still open, with what was done in it: "
-                              L"commit it again once the other connection has let go of the "
-                              L"file, or roll it back.";
+    AddStillOpenNote(*pException);
     return true;
+}
+
+void CRDatabase::AddStillOpenNote(Zelt::CRDBException& failure)
+{
+    failure.m_strError += L"\nThe transaction is still open, with what was done in it: commit "
+                          L"it again once the other connection has let go of the file, or roll "
+                          L"it back.";
 }
 
 bool CRDatabase::EndServerTransaction(bool bCommit)
@@ -1583,6 +1588,8 @@ bool CRDatabase::EndServerTransaction(bool bCommit)
         m_txn = TxnState::None;
     else if (answer != TxnAnswer::None)
         m_txn = TxnState::Server;
+    if (pException && bCommit && m_bSQLite && answer == TxnAnswer::Open)
+        AddStillOpenNote(*pException);
     if (pException)
         throw pException;
     return true;

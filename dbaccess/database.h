@@ -503,6 +503,8 @@ private:
     // transaction, which is then kept open (the program's own around one change is rolled back
     // instead), the exception saying so.
     bool KeepsSQLiteTransactionAfterCommit(Zelt::CRDBException* pException);
+    // SQLite: a COMMIT that failed and left the transaction open says so.
+    static void AddStillOpenNote(Zelt::CRDBException& failure);
     // The one way the state changes: autocommit is set to what the next state needs. A switch
     // the driver refuses keeps the autocommit the connection has (an open transaction the driver
     // does not know of, TxnState::Server, when autocommit could not go off).

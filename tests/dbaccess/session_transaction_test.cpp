@@ -570,7 +570,7 @@ TEST(SQLiteFile, ACommitThatMeetsAnotherReaderLeavesNoLockBehind)
         ExecOrFail(reader, L"BEGIN");
         EXPECT_EQ(count(), L"0");
     };
-    for (const char* ending : {"commit again", "guard", "disconnect"})
+    for (const char* ending : {"commit again", "guard", "disconnect", "typed BEGIN"})
     {
         SCOPED_TRACE(ending);
         ExecOrFail(reader, L"DELETE FROM t");
@@ -578,7 +578,11 @@ TEST(SQLiteFile, ACommitThatMeetsAnotherReaderLeavesNoLockBehind)
         OpenOrFail(db, file.Connect() + L"Timeout=100;");
         holdRead();
         const bool bGuard = ending == std::string("guard");
-        ASSERT_TRUE(bGuard ? db.BeginGuard() : db.BeginTrans());
+        const bool bTyped = ending == std::string("typed BEGIN");
+        if (bTyped)
+            ExecOrFail(db, L"BEGIN");
+        else
+            ASSERT_TRUE(bGuard ? db.BeginGuard() : db.BeginTrans());
         ExecOrFail(db, L"INSERT INTO t VALUES (1)");
         auto failure = Catch([&] { db.EndTrans(true); });
         ASSERT_TRUE(failure);
@@ -594,7 +598,7 @@ TEST(SQLiteFile, ACommitThatMeetsAnotherReaderLeavesNoLockBehind)
         {
             EXPECT_NE(failure->m_strError.Find(L"still open"), -1) << Narrow(failure->m_strError);
             EXPECT_TRUE(db.IsInTransaction());
-            EXPECT_EQ(db.GetTransactionState(), TxnState::Program);
+            EXPECT_EQ(db.GetTransactionState(), bTyped ? TxnState::Server : TxnState::Program);
             if (ending == std::string("disconnect"))
             {
                 db.Close();
