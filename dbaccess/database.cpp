@@ -645,7 +645,15 @@ void CRDatabase::Close()
     if (m_hDbc != SQL_NULL_HDBC)
     {
         ++m_nConnectionSerial;
-        SQLDisconnect(m_hDbc);
+        if (!SQL_SUCCEEDED(SQLDisconnect(m_hDbc)))
+        {
+            // A driver refuses to disconnect inside a transaction (SQLite's, one whose COMMIT
+            // met another connection's lock): it ends as a client's session ends, rolled back,
+            // rather than the connection staying open with the file's locks until the program
+            // exits.
+            SQLTransact(m_hEnv, m_hDbc, SQL_ROLLBACK);
+            SQLDisconnect(m_hDbc);
+        }
         SQLFreeConnect(m_hDbc);
         m_hDbc = SQL_NULL_HDBC;
     }
@@ -1512,6 +1520,8 @@ bool CRDatabase::EndTrans(bool bCommit)
         pException = new Zelt::CRDBException(nTransact);
         pException->BuildErrorString(this, SQL_NULL_HSTMT);
     }
+    if (pException && bCommit && m_bSQLite && KeepsSQLiteTransactionAfterCommit(pException))
+        throw pException;
     // Autocommit goes back on whatever the commit or rollback answered.
     SQLRETURN nOption;
     SetConnectOption(SQL_AUTOCOMMIT, SQL_AUTOCOMMIT_ON, &nOption);
@@ -1534,6 +1544,32 @@ bool CRDatabase::EndTrans(bool bCommit)
     return true;
 }
 
+bool CRDatabase::KeepsSQLiteTransactionAfterCommit(Zelt::CRDBException* pException)
+{
+    // A COMMIT that could not write the file (another connection still reads it in
+    // rollback-journal mode: "database is locked") leaves the transaction open, as sqlite3 leaves
+    // it; other failures end it. Autocommit back on would have the driver try its COMMIT once
+    // more and then forget the transaction, which goes on holding the file's pending lock, keeps
+    // every later change of the user's uncommitted, and makes the driver refuse to disconnect.
+    if (AskSQLiteTransactionOpen() != TxnAnswer::Open)
+        return false;
+    if (m_txn == TxnState::Guard)
+    {
+        // One change of the program's own: it is not left half done for the user to end.
+        SQLTransact(m_hEnv, m_hDbc, SQL_ROLLBACK);
+        return false;
+    }
+    AddStillOpenNote(*pException);
+    return true;
+}
+
+void CRDatabase::AddStillOpenNote(Zelt::CRDBException& failure)
+{
+    failure.m_strError += L"\nThe transaction is still open, with what was done in it: commit "
+                          L"it again once the other connection has let go of the file, or roll "
+                          L"it back.";
+}
+
 bool CRDatabase::EndServerTransaction(bool bCommit)
 {
     // The driver knows nothing of this transaction: only a statement ends it.
@@ -1552,6 +1588,8 @@ bool CRDatabase::EndServerTransaction(bool bCommit)
         m_txn = TxnState::None;
     else if (answer != TxnAnswer::None)
         m_txn = TxnState::Server;
+    if (pException && bCommit && m_bSQLite && answer == TxnAnswer::Open)
+        AddStillOpenNote(*pException);
     if (pException)
         throw pException;
     return true;

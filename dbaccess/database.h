@@ -499,6 +499,12 @@ private:
     void AskAbortedBeforeCommit();
     // Commits or rolls back the transaction the driver does not know of (TxnState::Server).
     bool EndServerTransaction(bool bCommit);
+    // SQLite, after the driver's COMMIT failed (pException): whether the file still holds the
+    // transaction, which is then kept open (the program's own around one change is rolled back
+    // instead), the exception saying so.
+    bool KeepsSQLiteTransactionAfterCommit(Zelt::CRDBException* pException);
+    // SQLite: a COMMIT that failed and left the transaction open says so.
+    static void AddStillOpenNote(Zelt::CRDBException& failure);
     // The one way the state changes: autocommit is set to what the next state needs. A switch
     // the driver refuses keeps the autocommit the connection has (an open transaction the driver
     // does not know of, TxnState::Server, when autocommit could not go off).

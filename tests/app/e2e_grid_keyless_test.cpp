@@ -407,18 +407,17 @@ TEST_P(GridKeylessE2E, SQLiteValuesKeepTheirStorageClass)
         return ql::ClipboardText().rfind(L"1.5\tsame\tabc\tyes\t2024-02-29T10:00\tX'00FF'", 0) == 0;
     })) << Narrow(ql::ClipboardText());
 
-    // The INSERT script, replayed by sqlite3 into a table of the same columns (in a transaction,
-    // which the script's COMMIT ends).
+    // The INSERT script, replayed by sqlite3 into a table of the same columns (in the
+    // transactions the script begins and commits itself).
     const std::wstring script =
         ql::ScratchFolder(L"keyless_" + ql::UniqueSuffix()) + L"\\classes.sql";
     ASSERT_TRUE(QlSave::SaveGridAs(program, script, L"SQL script"));
     ASSERT_FALSE(QlSave::WriteInsertScript(program, script, 5).empty());
     const std::wstring replay = L"/tmp/quenlark-replay-" + ql::UniqueSuffix() + L".db";
     std::string out;
-    ASSERT_EQ(ql::RunNative(L"(echo 'CREATE TABLE " + name + L" (" + columns +
-                                L"); BEGIN;'; cat '" + ql::UnixPath(script) +
-                                L"') | sqlite3 -bail " + replay + L" && sqlite3 " + replay + L" '" +
-                                held + L"' </dev/null",
+    ASSERT_EQ(ql::RunNative(L"(echo 'CREATE TABLE " + name + L" (" + columns + L");'; cat '" +
+                                ql::UnixPath(script) + L"') | sqlite3 -bail " + replay +
+                                L" && sqlite3 " + replay + L" '" + held + L"' </dev/null",
                             &out),
               0)
         << out;

@@ -555,6 +555,70 @@ TEST(OneSession, PostgreSQLReadPartWayHoldsNothing)
     ExecOrFail(other, L"DROP TABLE " + table);
 }
 
+// SQLite in rollback-journal mode: a COMMIT cannot write the file while another connection
+// reads it, and fails ("database is locked") leaving the transaction open, as sqlite3 leaves it.
+// The program's transaction stays open with its work, to be committed once the reader lets go;
+// the program's own around one change is rolled back; a disconnect rolls back. No lock is left.
+TEST(SQLiteFile, ACommitThatMeetsAnotherReaderLeavesNoLockBehind)
+{
+    TempSQLiteFile file;
+    CRDatabase reader;
+    OpenOrFail(reader, file.Connect() + L"Timeout=100;");
+    ExecOrFail(reader, L"CREATE TABLE t (id int)");
+    auto count = [&] { return QueryText(reader, L"SELECT count(*) FROM t"); };
+    auto holdRead = [&] {
+        ExecOrFail(reader, L"BEGIN");
+        EXPECT_EQ(count(), L"0");
+    };
+    for (const char* ending : {"commit again", "guard", "disconnect", "typed BEGIN"})
+    {
+        SCOPED_TRACE(ending);
+        ExecOrFail(reader, L"DELETE FROM t");
+        CRDatabase db;
+        OpenOrFail(db, file.Connect() + L"Timeout=100;");
+        holdRead();
+        const bool bGuard = ending == std::string("guard");
+        const bool bTyped = ending == std::string("typed BEGIN");
+        if (bTyped)
+            ExecOrFail(db, L"BEGIN");
+        else
+            ASSERT_TRUE(bGuard ? db.BeginGuard() : db.BeginTrans());
+        ExecOrFail(db, L"INSERT INTO t VALUES (1)");
+        auto failure = Catch([&] { db.EndTrans(true); });
+        ASSERT_TRUE(failure);
+        EXPECT_NE(failure->m_strError.Find(L"database is locked"), -1)
+            << Narrow(failure->m_strError);
+        ExecOrFail(reader, L"COMMIT");
+        if (bGuard)
+        {
+            EXPECT_FALSE(db.IsInTransaction());
+            EXPECT_EQ(count(), L"0");
+        }
+        else
+        {
+            EXPECT_NE(failure->m_strError.Find(L"still open"), -1) << Narrow(failure->m_strError);
+            EXPECT_TRUE(db.IsInTransaction());
+            EXPECT_EQ(db.GetTransactionState(), bTyped ? TxnState::Server : TxnState::Program);
+            if (ending == std::string("disconnect"))
+            {
+                db.Close();
+                EXPECT_EQ(count(), L"0");
+            }
+            else
+            {
+                EXPECT_FALSE(Catch([&] { db.EndTrans(true); }));
+                EXPECT_FALSE(db.IsInTransaction());
+                EXPECT_EQ(count(), L"1");
+                // The next change is committed at once.
+                ExecOrFail(db, L"INSERT INTO t VALUES (2)");
+                EXPECT_EQ(count(), L"2");
+            }
+        }
+        // Nothing of the program's holds the file.
+        ExecOrFail(reader, L"INSERT INTO t VALUES (3)");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Products, SessionTransaction, ::testing::Values(postgres, mariadb, sqlite),
                          [](const auto& info) {
                              return std::string(info.param == postgres  ? "PostgreSQL"
