@@ -373,17 +373,6 @@ void CMemCursor::DeleteSource()
     m_nextBlocks.Clear();
 }
 
-void CMemCursor::EndSource()
-{
-    if (m_source && m_sourceEnd)
-    {
-        const std::function<void(ICursor&)> end = std::move(m_sourceEnd);
-        m_sourceEnd = nullptr;
-        end(*m_source);
-    }
-    DeleteSource();
-}
-
 template <class Read>
 bool CMemCursor::ReadSource(Read read)
 {
@@ -464,7 +453,7 @@ bool CMemCursor::ReadOnWhile(More more)
                 FetchRow();
         }
         if (m_source && m_source->IsEOF())
-            EndSource();
+            DeleteSource();
     });
     m_nCurrentRow = current;
     return m_source != nullptr;
@@ -865,7 +854,7 @@ bool CMemCursor::ReadFirstSourceRow()
             return false;
     }
     if (m_source->IsEOF())
-        EndSource();
+        DeleteSource();
     else
         FetchRow();
     return true;
@@ -892,7 +881,7 @@ bool CMemCursor::MoveFirst()
 bool CMemCursor::MoveNext()
 {
     if (m_source && m_source->IsEOF())
-        EndSource();
+        DeleteSource();
     const int count = static_cast<int>(m_rows.size());
     if (m_source)
     {
@@ -907,7 +896,7 @@ bool CMemCursor::MoveNext()
                 if (!bMoved)
                     return;
                 if (m_source->IsEOF())
-                    EndSource();
+                    DeleteSource();
                 else
                     FetchRow();
             }
@@ -950,7 +939,7 @@ bool CMemCursor::MoveLast()
         if (!MoveNext())
             return false;
     }
-    EndSource();
+    DeleteSource();
     if (m_rows.empty())
         return false;
     m_nCurrentRow = static_cast<int>(m_rows.size()) - 1;
@@ -991,7 +980,7 @@ bool CMemCursor::SetAbsolutePosition(int row)
     }
     // The source ended before the row: one row past the last is the end position, as on a
     // drained cursor; rows further on do not exist and the cursor stays where it was.
-    EndSource();
+    DeleteSource();
     if (row - 1 <= static_cast<int>(m_rows.size()))
     {
         m_nCurrentRow = row - 1;
