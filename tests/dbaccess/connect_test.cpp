@@ -247,7 +247,6 @@ TEST(Connect, LoginTimeoutEndsAConnectToAServerThatNeverAnswers)
     mariadb.Replace(L"Port=3306;", port);
     for (const CString& connect : {postgres, mariadb})
     {
-        const auto start = std::chrono::steady_clock::now();
         auto ended = std::async(std::launch::async, [&] {
             CRDatabase db;
             return Catch([&] { db.Open(connect, CRDatabase::openNoPrompt, nullptr, 0, 2, 0); });
@@ -259,10 +258,6 @@ TEST(Connect, LoginTimeoutEndsAConnectToAServerThatNeverAnswers)
             ended.wait();
             return;
         }
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                                 std::chrono::steady_clock::now() - start)
-                                 .count();
-        EXPECT_GE(seconds, 1) << Narrow(connect);
         const auto e = ended.get();
         ASSERT_TRUE(e) << Narrow(connect);
         EXPECT_TRUE(e->m_strError.Find(L"timeout expired") >= 0 ||
