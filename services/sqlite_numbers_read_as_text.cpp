@@ -1,36 +1,7 @@
 #include "services/sqlite_numbers_read_as_text.h"
 
 #include "dbaccess/database.h"
-
-bool CSQLiteNumbersReadAsText::ReadsAsNumber(const CString& text)
-{
-    const wchar_t* p = text.GetString();
-    if (*p == L'-')
-        ++p;
-    if (*p < L'0' || *p > L'9' || (p[0] == L'0' && p[1] >= L'0' && p[1] <= L'9'))
-        return false;
-    while (*p >= L'0' && *p <= L'9')
-        ++p;
-    if (*p == L'.')
-    {
-        ++p;
-        if (*p < L'0' || *p > L'9')
-            return false;
-        while (*p >= L'0' && *p <= L'9')
-            ++p;
-    }
-    if (*p == L'e' || *p == L'E')
-    {
-        ++p;
-        if (*p == L'+' || *p == L'-')
-            ++p;
-        if (*p < L'0' || *p > L'9')
-            return false;
-        while (*p >= L'0' && *p <= L'9')
-            ++p;
-    }
-    return *p == 0;
-}
+#include "dbaccess/sql_text.h"
 
 const CSQLiteNumbersReadAsText::CColumnForms& CSQLiteNumbersReadAsText::ColumnForms(
     CRDatabase& db, const CStringPair& table, const CString& column)
@@ -70,7 +41,7 @@ CString CSQLiteNumbersReadAsText::Literal(CRDatabase& db, const CStringPair& tab
                                           const CString& column, const CString& text,
                                           const CString& textLiteral)
 {
-    if (table.m_strSecond.IsEmpty() || column.IsEmpty() || !ReadsAsNumber(text))
+    if (table.m_strSecond.IsEmpty() || column.IsEmpty() || !IsPlainNumber(text))
         return textLiteral;
     const CColumnForms& forms = ColumnForms(db, table, column);
     const auto found = forms.find(text);
