@@ -3,7 +3,6 @@
 #include "dbaccess/db_exception.h"
 #include "dbaccess/recordset.h"
 #include "dbaccess/sql_names.h"
-#include "dbaccess/sql_text.h"
 #include "grid/sqlite_table_columns.h"
 
 #include <algorithm>
