@@ -70,14 +70,7 @@ CString CharacterSetKeptNote(CRDatabase& db, LPCWSTR pszSQL)
     CString strStatement = pszSQL;
     strStatement.Trim();
     CString strCharset;
-    db.RunOwnStatement(L"SELECT @@character_set_client", [&](SQLHSTMT hStmt, SQLRETURN nRet) {
-        SQLWCHAR value[64] = {};
-        SQLLEN nIndicator = 0;
-        if (hStmt != SQL_NULL_HSTMT && SQL_SUCCEEDED(nRet) && SQL_SUCCEEDED(SQLFetch(hStmt)) &&
-            SQL_SUCCEEDED(SQLGetData(hStmt, 1, SQL_C_WCHAR, value, sizeof value, &nIndicator)) &&
-            nIndicator != SQL_NULL_DATA)
-            strCharset = reinterpret_cast<LPCWSTR>(value);
-    });
+    db.AskOneText(L"SELECT @@character_set_client", strCharset);
     CString strNote = L"Note: \"" + strStatement +
                       L"\" was not run: the MariaDB ODBC driver does not allow it. The "
                       L"connection keeps its character set";

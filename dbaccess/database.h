@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,10 @@ struct CDSNInfo
     UINT m_nKind = 0;         // the filter it was read with: 0 user, 1 system, other all
     CString m_strDescription; // the driver's description
 };
+
+// A row of a question of the program's own (CRDatabase::ReadOwnRows): its values as text, no
+// value for NULL.
+using COwnRow = std::vector<std::optional<CString>>;
 
 class CRDatabase
 {
@@ -398,6 +403,12 @@ public:
     int AskOneValue(LPCWSTR pszQuestion);
     // The same for a text answer (at most 1023 characters); false when there is none.
     bool AskOneText(LPCWSTR pszQuestion, CString& strAnswer);
+    // Every row of a question of the program's own (a few rows of a few short values, such as
+    // names from the catalog), each value as text, NULL as no value; see own_rows.cpp. False, and
+    // no rows, when the question or a read failed or a value was longer than 4095 characters.
+    bool ReadOwnRows(LPCWSTR pszQuestion, std::vector<COwnRow>& rows);
+    // The values of one column (0 the first) of such a question; false as above, and for a NULL.
+    bool ReadOwnColumn(LPCWSTR pszQuestion, std::vector<CString>& values, size_t nColumn = 0);
     // After a statement that ran: the transaction as above, MySQL's literal rules after a SET
     // (which returns no result, so the connection is free for the query), PostgreSQL's date
     // style. bResultClosed: the statement left no result open, so one that only names a setting

@@ -380,37 +380,6 @@ CString CRDatabase::FormatBinaryLiteral(UINT nKind, LPCWSTR pszHex)
 
 namespace {
 
-// Digits with a sign, a point and an exponent as SQL reads a number, blanks around them.
-bool IsPlainNumber(const CString& strText)
-{
-    const wchar_t* p = strText.GetString();
-    while (*p == L' ')
-        ++p;
-    if (*p == L'+' || *p == L'-')
-        ++p;
-    int nDigits = 0;
-    for (; *p >= L'0' && *p <= L'9'; ++p)
-        ++nDigits;
-    if (*p == L'.')
-        for (++p; *p >= L'0' && *p <= L'9'; ++p)
-            ++nDigits;
-    if (nDigits == 0)
-        return false;
-    if (*p == L'e' || *p == L'E')
-    {
-        ++p;
-        if (*p == L'+' || *p == L'-')
-            ++p;
-        if (*p < L'0' || *p > L'9')
-            return false;
-        while (*p >= L'0' && *p <= L'9')
-            ++p;
-    }
-    while (*p == L' ')
-        ++p;
-    return *p == 0;
-}
-
 // PostgreSQL's text of an interval under IntervalStyle sql_standard gives a negative day and time
 // one sign ("-1 2:03:04": minus a day, two hours, three minutes and four seconds), which a
 // session of any other style reads as a negative day and a positive time. Written with the sign

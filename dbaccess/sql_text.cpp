@@ -914,3 +914,33 @@ bool IsNegativeZeroText(LPCWSTR text)
     }
     return bDigit;
 }
+
+bool IsPlainNumber(const CString& strText)
+{
+    const wchar_t* p = strText.GetString();
+    while (*p == L' ')
+        ++p;
+    if (*p == L'+' || *p == L'-')
+        ++p;
+    int nDigits = 0;
+    for (; *p >= L'0' && *p <= L'9'; ++p)
+        ++nDigits;
+    if (*p == L'.')
+        for (++p; *p >= L'0' && *p <= L'9'; ++p)
+            ++nDigits;
+    if (nDigits == 0)
+        return false;
+    if (*p == L'e' || *p == L'E')
+    {
+        ++p;
+        if (*p == L'+' || *p == L'-')
+            ++p;
+        if (*p < L'0' || *p > L'9')
+            return false;
+        while (*p >= L'0' && *p <= L'9')
+            ++p;
+    }
+    while (*p == L' ')
+        ++p;
+    return *p == 0;
+}

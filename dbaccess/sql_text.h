@@ -60,3 +60,6 @@ bool NormalizeNumberTextA(LPCSTR text, int scale, CStringA& out, bool bFloating 
 // PostgreSQL reads such a number unquoted as the integer 0, which drops the sign; quoted, it is
 // read as the column's floating-point type and keeps it.
 bool IsNegativeZeroText(LPCWSTR text);
+// Digits with a sign, a point and an exponent as SQL reads a number ("-12", "+1.5e3", ".5"),
+// blanks around them.
+bool IsPlainNumber(const CString& strText);

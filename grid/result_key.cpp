@@ -4,6 +4,7 @@
 #include "dbaccess/recordset.h"
 #include "dbaccess/sql_text.h"
 #include "grid/row_sql.h"
+#include "grid/sqlite_table_columns.h"
 
 bool ReadPostgreSQLPrimaryKey(CRDatabase& db, LPCWSTR pszName, std::vector<CString>& keyNames)
 {
@@ -17,24 +18,10 @@ bool ReadPostgreSQLPrimaryKey(CRDatabase& db, LPCWSTR pszName, std::vector<CStri
         L"AND a.attnum = k.attnum WHERE i.indisprimary AND i.indrelid = "
         L"pg_catalog.to_regclass(" +
         db.StringLiteral(pszName) + L")";
-    bool bAnswered = false;
-    CString strNames;
-    db.RunOwnStatement(question, [&](SQLHSTMT hStmt, SQLRETURN nRet) {
-        if (hStmt == SQL_NULL_HSTMT || !SQL_SUCCEEDED(nRet) || !SQL_SUCCEEDED(SQLFetch(hStmt)))
-            return;
-        std::vector<SQLWCHAR> buffer(4096, 0);
-        SQLLEN nIndicator = 0;
-        const SQLRETURN nGet =
-            SQLGetData(hStmt, 1, SQL_C_WCHAR, buffer.data(),
-                       static_cast<SQLLEN>(buffer.size() * sizeof(SQLWCHAR)), &nIndicator);
-        if (nGet != SQL_SUCCESS)
-            return; // cut short (SQL_SUCCESS_WITH_INFO) counts as no answer
-        bAnswered = true;
-        if (nIndicator != SQL_NULL_DATA)
-            strNames = reinterpret_cast<LPCWSTR>(buffer.data());
-    });
-    if (!bAnswered)
+    std::vector<COwnRow> rows;
+    if (!db.ReadOwnRows(question, rows) || rows.size() != 1 || rows[0].size() != 1)
         return false;
+    const CString strNames = rows[0][0].value_or(CString());
     int nStart = 0;
     while (!strNames.IsEmpty() && nStart <= strNames.GetLength())
     {
@@ -47,70 +34,14 @@ bool ReadPostgreSQLPrimaryKey(CRDatabase& db, LPCWSTR pszName, std::vector<CStri
     return true;
 }
 
-// SQLite (PRAGMA table_info) and MariaDB (SHOW KEYS, which resolves the name as the server does
-// for the session's statements, temporary tables included): the key's column names from the
-// given column of the question's rows, in their order.
-static bool ReadKeyRows(CRDatabase& db, const CString& question, SQLUSMALLINT nColumn,
-                        std::vector<CString>& keyNames)
-{
-    keyNames.clear();
-    bool bAnswered = false;
-    db.RunOwnStatement(question, [&](SQLHSTMT hStmt, SQLRETURN nRet) {
-        if (hStmt == SQL_NULL_HSTMT || !SQL_SUCCEEDED(nRet))
-            return;
-        for (;;)
-        {
-            const SQLRETURN nFetch = SQLFetch(hStmt);
-            if (nFetch == SQL_NO_DATA)
-                break;
-            if (!SQL_SUCCEEDED(nFetch))
-                return;
-            std::vector<SQLWCHAR> buffer(4096, 0);
-            SQLLEN nIndicator = 0;
-            if (SQLGetData(hStmt, nColumn, SQL_C_WCHAR, buffer.data(),
-                           static_cast<SQLLEN>(buffer.size() * sizeof(SQLWCHAR)),
-                           &nIndicator) != SQL_SUCCESS ||
-                nIndicator == SQL_NULL_DATA)
-                return;
-            keyNames.push_back(CString(reinterpret_cast<LPCWSTR>(buffer.data())));
-        }
-        bAnswered = true;
-    });
-    if (!bAnswered)
-        keyNames.clear();
-    return bAnswered;
-}
-
-// SQLite: the primary key's columns in key order, from the table a name as written resolves to
-// (a temporary table first, as for the session's statements). Same answers as above.
-static bool ReadSQLitePrimaryKey(CRDatabase& db, LPCWSTR pszName, std::vector<CString>& keyNames)
-{
-    keyNames.clear();
-    std::vector<CString> parts;
-    if (!SplitSQLName(pszName, parts) || parts.size() > 2)
-        return false;
-    CString question = L"SELECT name FROM pragma_table_info(" + db.StringLiteral(parts.back());
-    if (parts.size() == 2)
-        question += L", " + db.StringLiteral(parts[0]);
-    question += L") WHERE pk > 0 ORDER BY pk";
-    return ReadKeyRows(db, question, 1, keyNames);
-}
-
 void NoteSQLiteGeneratedColumns(CRDatabase& db, Zelt::ICursor* cursor, LPCWSTR pszTable,
                                 std::vector<CString>& reasons)
 {
-    std::vector<CString> parts, generated;
+    CStringPair table;
+    std::vector<CString> generated;
     const int count = cursor != nullptr ? cursor->GetColumnCount() : 0;
-    if (count <= 0 || pszTable == nullptr || !SplitSQLName(pszTable, parts) || parts.empty() ||
-        parts.size() > 2)
-        return;
-    // table_xinfo lists the generated columns table_info (and with it the driver's column list)
-    // leaves out: hidden 2 for a virtual one, 3 for a stored one.
-    CString question = L"SELECT name FROM pragma_table_xinfo(" + db.StringLiteral(parts.back());
-    if (parts.size() == 2)
-        question += L", " + db.StringLiteral(parts[0]);
-    question += L") WHERE hidden IN (2, 3)";
-    if (!ReadKeyRows(db, question, 1, generated) || generated.empty())
+    if (count <= 0 || !SplitTableName(pszTable, table) ||
+        !ReadSQLiteGeneratedColumns(db, table, generated) || generated.empty())
         return;
     if (reasons.empty())
         reasons.resize(count);
@@ -126,23 +57,30 @@ void NoteSQLiteGeneratedColumns(CRDatabase& db, Zelt::ICursor* cursor, LPCWSTR p
     }
 }
 
+// SQLite: the primary key's columns in key order, from the table a name as written resolves to
+// (a temporary table first, as for the session's statements). MariaDB: SHOW KEYS, which resolves
+// the name as the server does for the session's statements, temporary tables included. Same
+// answers as ReadPostgreSQLPrimaryKey.
 static bool ReadPrimaryKey(CRDatabase& db, LPCWSTR pszName, std::vector<CString>& keyNames)
 {
+    keyNames.clear();
+    CStringPair table;
     if (db.IsSQLite())
-        return ReadSQLitePrimaryKey(db, pszName, keyNames);
+        return SplitTableName(pszName, table) &&
+               db.ReadOwnColumn(L"SELECT name FROM " + SQLiteTablePragma(db, L"table_info", table) +
+                                    L" WHERE pk > 0 ORDER BY pk",
+                                keyNames);
     if (db.GetDBMSKind() == DBMS_MYSQL)
     {
-        // The name as the query wrote it (a name, not a value: it cannot be a literal).
-        std::vector<CString> parts;
-        if (!SplitSQLName(pszName, parts) || parts.size() > 2)
-            return false;
-        return ReadKeyRows(db,
-                           CString(L"SHOW KEYS FROM ") + pszName + L" WHERE Key_name = 'PRIMARY'",
-                           5, keyNames);
+        // The name as the query wrote it (a name, not a value: it cannot be a literal); the
+        // fifth column is the key column's name.
+        return SplitTableName(pszName, table) &&
+               db.ReadOwnColumn(CString(L"SHOW KEYS FROM ") + pszName +
+                                    L" WHERE Key_name = 'PRIMARY'",
+                                keyNames, 4);
     }
     return ReadPostgreSQLPrimaryKey(db, pszName, keyNames);
 }
-
 CString FindResultKey(CRDatabase& db, Zelt::ICursor* cursor, std::vector<CString>& keyNames,
                       const std::vector<CString>* pColumnReasons)
 {

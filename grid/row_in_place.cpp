@@ -3,7 +3,7 @@
 #include "dbaccess/db_exception.h"
 #include "dbaccess/recordset.h"
 #include "dbaccess/sql_names.h"
-#include "dbaccess/sql_text.h"
+#include "grid/sqlite_table_columns.h"
 
 #include <algorithm>
 
@@ -193,14 +193,11 @@ std::vector<CString> ReadSQLiteInsertedKeys(CRDatabase& db, CRDatabase* quoting,
     // connection inserted last: the INSERT just run (the grid's own statement, one row). The
     // number goes by three names, each of which a column of the table may take for itself (and
     // then a row whose column holds that number is found instead): the first one left.
-    std::vector<CString> parts;
+    CStringPair table;
     CString rowid;
-    if (!SplitSQLName(pszTable, parts) || parts.empty() || parts.size() > 2)
+    if (!SplitTableName(pszTable, table))
         return keys;
-    CString columns = L"pragma_table_xinfo(" + db.StringLiteral(parts.back());
-    if (parts.size() == 2)
-        columns += L", " + db.StringLiteral(parts[0]);
-    columns += L")";
+    const CString columns = SQLiteTablePragma(db, L"table_xinfo", table);
     if (!db.AskOneText(L"SELECT n FROM (SELECT 'rowid' AS n, 1 AS o UNION ALL SELECT '_rowid_', 2 "
                        L"UNION ALL SELECT 'oid', 3) WHERE n NOT IN (SELECT lower(name) FROM " +
                            columns + L") ORDER BY o LIMIT 1",

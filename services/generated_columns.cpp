@@ -2,42 +2,25 @@
 
 #include "dbaccess/database.h"
 #include "dbaccess/sql_names.h"
+#include "grid/sqlite_table_columns.h"
 
 namespace {
 
 // Rows of a name and a kind ('c' computed, 'i' identity); false when the question failed.
 bool ReadNamedKinds(CRDatabase& db, const CString& question, CGeneratedColumns& columns)
 {
-    bool bAnswered = false;
+    std::vector<COwnRow> rows;
     CGeneratedColumns found;
-    db.RunOwnStatement(question, [&](SQLHSTMT hStmt, SQLRETURN nRet) {
-        if (hStmt == SQL_NULL_HSTMT || !SQL_SUCCEEDED(nRet))
-            return;
-        for (;;)
-        {
-            const SQLRETURN nFetch = SQLFetch(hStmt);
-            if (nFetch == SQL_NO_DATA)
-                break;
-            if (!SQL_SUCCEEDED(nFetch))
-                return;
-            SQLWCHAR name[1024] = {};
-            SQLWCHAR kind[8] = {};
-            SQLLEN nName = 0, nKind = 0;
-            if (SQLGetData(hStmt, 1, SQL_C_WCHAR, name, sizeof name, &nName) != SQL_SUCCESS ||
-                SQLGetData(hStmt, 2, SQL_C_WCHAR, kind, sizeof kind, &nKind) != SQL_SUCCESS ||
-                nName == SQL_NULL_DATA || nKind == SQL_NULL_DATA)
-                return;
-            const CString strName(reinterpret_cast<LPCWSTR>(name));
-            if (kind[0] == L'i')
-                found.alwaysIdentity.push_back(strName);
-            else
-                found.computed.push_back(strName);
-        }
-        bAnswered = true;
-    });
-    if (bAnswered)
-        columns = std::move(found);
-    return bAnswered;
+    if (!db.ReadOwnRows(question, rows))
+        return false;
+    for (const COwnRow& row : rows)
+    {
+        if (row.size() < 2 || !row[0] || !row[1])
+            return false;
+        (row[1]->Left(1) == L"i" ? found.alwaysIdentity : found.computed).push_back(*row[0]);
+    }
+    columns = std::move(found);
+    return true;
 }
 
 bool Listed(const std::vector<CString>& names, const CString& name, bool bExactCase)
@@ -55,17 +38,10 @@ bool ReadGeneratedColumns(CRDatabase& db, const CStringPair& table, CGeneratedCo
     columns = CGeneratedColumns();
     if (table.m_strSecond.IsEmpty())
         return false;
-    CString question;
     if (db.IsSQLite())
-    {
-        // table_xinfo marks a virtual generated column hidden 2 and a stored one 3.
-        question =
-            L"SELECT name, 'c' FROM pragma_table_xinfo(" + db.StringLiteral(table.m_strSecond);
-        if (!table.m_strFirst.IsEmpty())
-            question += L", " + db.StringLiteral(table.m_strFirst);
-        question += L") WHERE hidden IN (2, 3)";
-    }
-    else if (db.GetDBMSKind() == DBMS_POSTGRESQL)
+        return ReadSQLiteGeneratedColumns(db, table, columns.computed);
+    CString question;
+    if (db.GetDBMSKind() == DBMS_POSTGRESQL)
     {
         // attgenerated came with version 12 and attidentity with 10: read through to_jsonb, an
         // older server answers with no rows instead of failing (a failure would abort the
@@ -92,7 +68,7 @@ bool ReadGeneratedColumns(CRDatabase& db, const CStringPair& table, CGeneratedCo
         return false;
     if (!ReadNamedKinds(db, question, columns))
         return false;
-    columns.bExactCase = db.GetDBMSKind() == DBMS_POSTGRESQL && !db.IsSQLite();
+    columns.bExactCase = db.GetDBMSKind() == DBMS_POSTGRESQL;
     return true;
 }
 

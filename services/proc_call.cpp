@@ -551,27 +551,41 @@ void FinishProcedureCall(CRRecordset& rs)
     {}
 }
 
+namespace {
+
+// PostgreSQL: executes a question about the routine of that name (of overloads the first made,
+// the one called: see ReadProcedureParams), of that schema or else the one the session's
+// search_path finds. It reads before + that routine of pg_proc p + after.
+bool ExecuteRoutineQuestion(CRRecordset& rs, LPCWSTR pszBefore, const CStringPair& name,
+                            LPCWSTR pszAfter)
+{
+    const bool bSchema = !name.m_strFirst.IsEmpty();
+    const CString sql = CString(pszBefore) +
+                        L"pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace ns ON ns.oid = "
+                        L"p.pronamespace WHERE p.proname = ? AND " +
+                        (bSchema ? L"ns.nspname = ?" : L"pg_catalog.pg_function_is_visible(p.oid)") +
+                        L" ORDER BY p.oid LIMIT 1" + pszAfter;
+    if (!rs.Prepare(sql, RS_FORWARD_ONLY, RS_READONLY))
+        return false;
+    rs.AddTextParameter(1, SQL_PARAM_INPUT, SQL_WVARCHAR, 256, 0, name.m_strSecond, 0);
+    if (bSchema)
+        rs.AddTextParameter(2, SQL_PARAM_INPUT, SQL_WVARCHAR, 256, 0, name.m_strFirst, 0);
+    return rs.Execute();
+}
+
+} // namespace
+
 std::vector<CCallArgForm> ReadPostgreSQLArgForms(CRDatabase* pDatabase, const CStringPair& name)
 {
     std::vector<CCallArgForm> forms;
     CRRecordset rs(pDatabase);
-    const bool bSchema = !name.m_strFirst.IsEmpty();
-    CString sql =
-        L"SELECT pg_catalog.format_type(a.t, NULL), coalesce(f.modes[a.i::int], 'i'), "
-        L"CASE WHEN f.n > 1 THEN 'o' ELSE '' END FROM "
-        L"(SELECT coalesce(p.proallargtypes, p.proargtypes::pg_catalog.oid[]) AS types, "
-        L"p.proargmodes::pg_catalog.text[] AS modes, count(*) OVER () AS n FROM "
-        L"pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace ns ON ns.oid = p.pronamespace "
-        L"WHERE p.proname = ? AND ";
-    sql += bSchema ? L"ns.nspname = ?" : L"pg_catalog.pg_function_is_visible(p.oid)";
-    sql += L" ORDER BY p.oid LIMIT 1) f, unnest(f.types) WITH ORDINALITY AS a(t, i) "
-           L"ORDER BY a.i";
-    if (!rs.Prepare(sql, RS_FORWARD_ONLY, RS_READONLY))
-        return forms;
-    rs.AddTextParameter(1, SQL_PARAM_INPUT, SQL_WVARCHAR, 256, 0, name.m_strSecond, 0);
-    if (bSchema)
-        rs.AddTextParameter(2, SQL_PARAM_INPUT, SQL_WVARCHAR, 256, 0, name.m_strFirst, 0);
-    if (!rs.Execute())
+    if (!ExecuteRoutineQuestion(
+            rs,
+            L"SELECT pg_catalog.format_type(a.t, NULL), coalesce(f.modes[a.i::int], 'i'), "
+            L"CASE WHEN f.n > 1 THEN 'o' ELSE '' END FROM "
+            L"(SELECT coalesce(p.proallargtypes, p.proargtypes::pg_catalog.oid[]) AS types, "
+            L"p.proargmodes::pg_catalog.text[] AS modes, count(*) OVER () AS n FROM ",
+            name, L") f, unnest(f.types) WITH ORDINALITY AS a(t, i) ORDER BY a.i"))
         return forms;
     bool bAny = false;
     for (; !rs.IsEOF(); rs.MoveNext())
@@ -595,18 +609,7 @@ std::vector<CCallArgForm> ReadPostgreSQLArgForms(CRDatabase* pDatabase, const CS
 bool IsPostgreSQLProcedure(CRDatabase* pDatabase, const CStringPair& name)
 {
     CRRecordset rs(pDatabase);
-    const bool bSchema = !name.m_strFirst.IsEmpty();
-    CString sql = L"SELECT p.prokind FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n "
-                  L"ON n.oid = p.pronamespace WHERE p.proname = ? AND ";
-    sql += bSchema ? L"n.nspname = ?" : L"pg_catalog.pg_function_is_visible(p.oid)";
-    // Of overloads, the first made is the one called (see ReadProcedureParams).
-    sql += L" ORDER BY p.oid LIMIT 1";
-    if (!rs.Prepare(sql, RS_FORWARD_ONLY, RS_READONLY))
-        return false;
-    rs.AddTextParameter(1, SQL_PARAM_INPUT, SQL_WVARCHAR, 256, 0, name.m_strSecond, 0);
-    if (bSchema)
-        rs.AddTextParameter(2, SQL_PARAM_INPUT, SQL_WVARCHAR, 256, 0, name.m_strFirst, 0);
-    if (!rs.Execute())
+    if (!ExecuteRoutineQuestion(rs, L"SELECT p.prokind FROM ", name, L""))
         return false;
     CString kind;
     return !rs.IsEOF() && rs.GetFieldText(1, kind) && kind == L"p";

@@ -44,22 +44,11 @@ const CSQLiteExactReals::CRounded& CSQLiteExactReals::ColumnValues(CRDatabase& d
                              from + L" WHERE EXISTS (" + unheld + L") AND typeof(" + name +
                              L") IN ('real', 'integer') AND " + rounded + L" IN (" + unheld +
                              L") GROUP BY 2";
-    db.RunOwnStatement(question, [&](SQLHSTMT hStmt, SQLRETURN nRet) {
-        if (hStmt == SQL_NULL_HSTMT || !SQL_SUCCEEDED(nRet))
-            return;
-        while (SQL_SUCCEEDED(SQLFetch(hStmt)))
-        {
-            SQLWCHAR rounded[64] = {}, exact[64] = {};
-            SQLLEN nRounded = 0, nExact = 0;
-            if (SQLGetData(hStmt, 1, SQL_C_WCHAR, rounded, sizeof rounded, &nRounded) !=
-                    SQL_SUCCESS ||
-                SQLGetData(hStmt, 2, SQL_C_WCHAR, exact, sizeof exact, &nExact) != SQL_SUCCESS ||
-                nRounded == SQL_NULL_DATA || nExact == SQL_NULL_DATA)
-                continue;
-            values.emplace(wcstod(reinterpret_cast<LPCWSTR>(rounded), nullptr),
-                           CString(reinterpret_cast<LPCWSTR>(exact)));
-        }
-    });
+    std::vector<COwnRow> rows;
+    db.ReadOwnRows(question, rows);
+    for (const COwnRow& row : rows)
+        if (row.size() == 2 && row[0] && row[1])
+            values.emplace(wcstod(*row[0], nullptr), *row[1]);
     return values;
 }
 

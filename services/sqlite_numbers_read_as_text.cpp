@@ -1,36 +1,7 @@
 #include "services/sqlite_numbers_read_as_text.h"
 
 #include "dbaccess/database.h"
-
-bool CSQLiteNumbersReadAsText::ReadsAsNumber(const CString& text)
-{
-    const wchar_t* p = text.GetString();
-    if (*p == L'-')
-        ++p;
-    if (*p < L'0' || *p > L'9' || (p[0] == L'0' && p[1] >= L'0' && p[1] <= L'9'))
-        return false;
-    while (*p >= L'0' && *p <= L'9')
-        ++p;
-    if (*p == L'.')
-    {
-        ++p;
-        if (*p < L'0' || *p > L'9')
-            return false;
-        while (*p >= L'0' && *p <= L'9')
-            ++p;
-    }
-    if (*p == L'e' || *p == L'E')
-    {
-        ++p;
-        if (*p == L'+' || *p == L'-')
-            ++p;
-        if (*p < L'0' || *p > L'9')
-            return false;
-        while (*p >= L'0' && *p <= L'9')
-            ++p;
-    }
-    return *p == 0;
-}
+#include "dbaccess/sql_text.h"
 
 const CSQLiteNumbersReadAsText::CColumnForms& CSQLiteNumbersReadAsText::ColumnForms(
     CRDatabase& db, const CStringPair& table, const CString& column)
@@ -52,27 +23,17 @@ const CSQLiteNumbersReadAsText::CColumnForms& CSQLiteNumbersReadAsText::ColumnFo
                              L") = 'text') FROM " + from + L" WHERE typeof(" + name +
                              L") IN ('integer', 'real', 'text') AND " + asText + L" IN (SELECT " +
                              asText + L" FROM " + from + L" WHERE " + number + L") GROUP BY 1";
-    db.RunOwnStatement(question, [&](SQLHSTMT hStmt, SQLRETURN nRet) {
-        if (hStmt == SQL_NULL_HSTMT || !SQL_SUCCEEDED(nRet))
-            return;
-        while (SQL_SUCCEEDED(SQLFetch(hStmt)))
-        {
-            SQLWCHAR text[512] = {}, literal[64] = {};
-            SQLINTEGER nNumbers = 0, nText = 0;
-            SQLLEN nTextLength = 0, nLiteral = 0, nCount = 0, nHasText = 0;
-            if (SQLGetData(hStmt, 1, SQL_C_WCHAR, text, sizeof text, &nTextLength) != SQL_SUCCESS ||
-                SQLGetData(hStmt, 2, SQL_C_WCHAR, literal, sizeof literal, &nLiteral) !=
-                    SQL_SUCCESS ||
-                SQLGetData(hStmt, 3, SQL_C_SLONG, &nNumbers, 0, &nCount) != SQL_SUCCESS ||
-                SQLGetData(hStmt, 4, SQL_C_SLONG, &nText, 0, &nHasText) != SQL_SUCCESS ||
-                nTextLength == SQL_NULL_DATA || nLiteral == SQL_NULL_DATA)
-                continue;
-            CForms& entry = forms[CString(reinterpret_cast<LPCWSTR>(text))];
-            entry.strNumber = reinterpret_cast<LPCWSTR>(literal);
-            entry.bSeveral = nNumbers > 1;
-            entry.bText = nHasText != SQL_NULL_DATA && nText != 0;
-        }
-    });
+    std::vector<COwnRow> rows;
+    db.ReadOwnRows(question, rows);
+    for (const COwnRow& row : rows)
+    {
+        if (row.size() != 4 || !row[0] || !row[1])
+            continue;
+        CForms& entry = forms[*row[0]];
+        entry.strNumber = *row[1];
+        entry.bSeveral = row[2] && _wtoi(*row[2]) > 1;
+        entry.bText = row[3] && _wtoi(*row[3]) != 0;
+    }
     return forms;
 }
 
@@ -80,7 +41,7 @@ CString CSQLiteNumbersReadAsText::Literal(CRDatabase& db, const CStringPair& tab
                                           const CString& column, const CString& text,
                                           const CString& textLiteral)
 {
-    if (table.m_strSecond.IsEmpty() || column.IsEmpty() || !ReadsAsNumber(text))
+    if (table.m_strSecond.IsEmpty() || column.IsEmpty() || !IsPlainNumber(text))
         return textLiteral;
     const CColumnForms& forms = ColumnForms(db, table, column);
     const auto found = forms.find(text);

@@ -23,9 +23,6 @@ public:
     CString Literal(CRDatabase& db, const CStringPair& table, const CString& column,
                     const CString& text, const CString& textLiteral);
 
-    // Whether a text reads as SQLite writes a number (7, -12, 1.5, 1.0e+20).
-    static bool ReadsAsNumber(const CString& text);
-
 private:
     struct CForms
     {
