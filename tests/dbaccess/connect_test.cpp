@@ -1,16 +1,14 @@
 // Connecting, reconnecting and closing; product detection; information; direct statements.
 // Before windows.h, which the headers below include.
-#include <winsock2.h>
+#include "tests/support/loopback_listener.h"
 
 #include "conn_test_util.h"
 #include "dbaccess/recordset.h"
 #include "tests/support/wait_for.h"
 
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
-#include <thread>
 
 using namespace QlConnTest;
 using namespace QlTestDb;
@@ -185,50 +183,23 @@ namespace {
 class CSilentServer
 {
 public:
-    CSilentServer()
-    {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int size = sizeof at;
-        if (bind(m_listen, (sockaddr*)&at, sizeof at) == 0 && listen(m_listen, 8) == 0 &&
-            getsockname(m_listen, (sockaddr*)&at, &size) == 0)
-            m_port = ntohs(at.sin_port);
-        m_accept = std::thread([this] {
-            for (;;)
-            {
-                SOCKET s = accept(m_listen, nullptr, nullptr);
-                if (s == INVALID_SOCKET)
-                    return;
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_taken.push_back(s);
-            }
-        });
-    }
     ~CSilentServer() { Close(); }
     void Close()
     {
-        if (m_listen == INVALID_SOCKET)
-            return;
-        closesocket(m_listen);
-        m_listen = INVALID_SOCKET;
-        m_accept.join();
+        m_listener.Stop();
         for (SOCKET s : m_taken)
             closesocket(s);
         m_taken.clear();
-        WSACleanup();
     }
-    int Port() const { return m_port; }
+    int Port() const { return m_listener.Port(); }
 
 private:
-    SOCKET m_listen = INVALID_SOCKET;
-    int m_port = 0;
-    std::thread m_accept;
     std::mutex m_mutex;
     std::vector<SOCKET> m_taken;
+    ql::CLoopbackListener m_listener{[this](SOCKET s) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_taken.push_back(s);
+    }};
 };
 
 } // namespace
