@@ -149,24 +149,15 @@ TEST_F(BrowserMariaDBE2E, DropWaitingForAnotherSessionIsCancelled)
     const HTREEITEM item = StartOn(L"Tables", IDW_DBO_TABLES_TREE, db, L"held", tables);
     ASSERT_NE(item, nullptr);
     CRDatabase holder;
-    QlConnTest::OpenOrFail(holder, m_db.Connect());
-    ASSERT_TRUE(SQL_SUCCEEDED(SQLSetConnectAttr(holder.GetConnectionHandle(), SQL_ATTR_AUTOCOMMIT,
-                                                (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0)));
+    m_db.OpenInTransaction(holder);
     holder.ExecuteSQL(L"SELECT count(*) FROM held");
-    const CString waiting = L"SELECT count(*) FROM information_schema.PROCESSLIST WHERE STATE = "
-                            L"'Waiting for table metadata lock' AND INFO LIKE 'DROP TABLE%'";
 
     ql::CProgram::TreeCommand(tables, item, ID_DBO_DROP);
     EXPECT_EQ(m_program.AnswerMessageBox(IDYES).find(L"Table '"), 0u);
-    ASSERT_TRUE(ql::WaitFor([&] { return m_db.Query(waiting) == L"1"; }));
-    // Found without a message: the window thread of a program without the fix never answers.
-    ASSERT_TRUE(
-        ql::WaitFor([&] { return m_program.FindDialogQuietly(L"Please wait...") != nullptr; }));
-    ASSERT_TRUE(m_program.CancelWaitDialog());
-    ASSERT_TRUE(ql::WaitFor([&] { return m_program.FindDialog(L"Please wait...") == nullptr; }));
-    EXPECT_TRUE(ql::WaitFor([&] { return m_db.Query(waiting) == L"0"; }));
-    SendMessageW(m_program.MainWindow(), WM_NULL, 0, 0);
-    EXPECT_EQ(m_program.TakeMessageBox(1000), L"");
+    ASSERT_EQ(CancelWhenWaiting(L"SELECT count(*) FROM information_schema.PROCESSLIST WHERE "
+                                L"STATE = 'Waiting for table metadata lock' AND INFO LIKE "
+                                L"'DROP TABLE%'"),
+              "");
     EXPECT_EQ(m_program.FindTreeItem(tables, db, L"held"), item);
     EXPECT_EQ(m_db.Query(L"SELECT count(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
                          L"database() AND TABLE_NAME = 'held'"),

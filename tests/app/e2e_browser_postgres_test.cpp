@@ -265,32 +265,14 @@ TEST_F(BrowserPostgresE2E, CommandsWaitingForAnotherSessionsLockAreCancelled)
     const HWND tables = m_program.FindChild(IDW_DBO_TABLES_TREE);
 
     CRDatabase holder;
-    QlConnTest::OpenOrFail(holder, m_db.Connect());
-    ASSERT_TRUE(SQL_SUCCEEDED(SQLSetConnectAttr(holder.GetConnectionHandle(), SQL_ATTR_AUTOCOMMIT,
-                                                (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0)));
+    m_db.OpenInTransaction(holder);
     // A read of the tables, and a lock of the view such as its ALTER takes.
     holder.ExecuteSQL(L"SELECT count(*) FROM kept, gone");
     holder.ExecuteSQL(L"LOCK TABLE held_v IN ACCESS EXCLUSIVE MODE");
-    auto waiting = [&](const wchar_t* pattern) {
-        return m_db.Query(L"SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
-                          L"AND query ILIKE '" +
-                          CString(pattern) + L"' AND datname = '" + m_db.Name() + L"'");
-    };
-    // The program's window thread may be held inside the command: nothing is sent to its
-    // windows until its wait dialog shows.
     auto cancelWhenWaiting = [&](const wchar_t* pattern) {
-        if (!ql::WaitFor([&] { return waiting(pattern) == L"1"; }))
-            return std::string("the statement never waited");
-        if (!ql::WaitFor([&] { return m_program.FindDialogQuietly(L"Please wait...") != nullptr; }))
-            return std::string("no wait dialog");
-        if (!m_program.CancelWaitDialog())
-            return std::string("no Cancel");
-        if (!ql::WaitFor([&] { return m_program.FindDialog(L"Please wait...") == nullptr; }))
-            return std::string("the wait dialog stayed");
-        if (!ql::WaitFor([&] { return waiting(pattern) == L"0"; }))
-            return std::string("the statement still waits");
-        SendMessageW(m_program.MainWindow(), WM_NULL, 0, 0);
-        return m_program.FindMessageBox() ? Narrow(m_program.TakeMessageBox()) : std::string();
+        return CancelWhenWaiting(L"SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = "
+                                 L"'Lock' AND query ILIKE '" +
+                                 CString(pattern) + L"' AND datname = '" + m_db.Name() + L"'");
     };
 
     ql::CProgram::TreeCommand(views, item, ID_DBO_VIEW_TEXT);
