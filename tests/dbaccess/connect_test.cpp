@@ -238,20 +238,12 @@ TEST(Connect, LoginTimeoutEndsAConnectToAServerThatNeverAnswers)
     server.Close();
 
     CRDatabase db;
-    auto e = Catch([&] {
-        ASSERT_TRUE(db.Open(MariaDBConnect(), CRDatabase::openNoPrompt, nullptr, 0, 7, 0));
-    });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    OpenOrFail(db, MariaDBConnect(), 7);
     EXPECT_EQ(db.GetConnect().Find(L"CONN_TIMEOUT"), -1) << Narrow(db.GetConnect());
     // It bounds the login alone: a statement may run longer.
-    e = Catch([&] {
-        ASSERT_TRUE(db.Open(MariaDBConnect(), CRDatabase::openNoPrompt, nullptr, 0, 1, 0));
-    });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    OpenOrFail(db, MariaDBConnect(), 1);
     EXPECT_EQ(QueryText(db, L"SELECT SLEEP(2)"), L"0");
-    CString own = MariaDBConnect() + L"CONN_TIMEOUT=9;";
-    e = Catch([&] { ASSERT_TRUE(db.Open(own, CRDatabase::openNoPrompt, nullptr, 0, 7, 0)); });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    OpenOrFail(db, MariaDBConnect() + L"CONN_TIMEOUT=9;", 7);
     EXPECT_GE(db.GetConnect().Find(L"CONN_TIMEOUT=9;"), 0) << Narrow(db.GetConnect());
 }
 
