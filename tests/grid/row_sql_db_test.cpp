@@ -969,15 +969,11 @@ TEST_P(RowSqlDb, MariaDBNewRowsAreFoundByTheirOwnAutoIncrementOnly)
     for (const CString& table : {m_table, counter})
     {
         SCOPED_TRACE(Narrow(table));
-        auto memRead = OpenMem(L"id", table);
-        Zelt::CMemCursor& mem = *memRead;
-        const std::vector<CRowSqlColumn> written = {Col(mem, L"id", L""), Col(mem, L"v", L"new")};
-        CRowStatement st;
-        CRowSqlFailure f;
-        ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, &mem, written, st, f));
-        auto e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
-        ASSERT_FALSE(e) << Narrow(e->m_strError);
-        const std::vector<CString> keys = ReadMariaDBInsertedKeys(m_db, &mem, written, {L"id"});
+        auto mem = OpenMem(L"id", table);
+        const CSavedRow row =
+            SaveNewRow(*mem, L"id", (int)mem->GetRecordCount(), {{L"id", L""}, {L"v", L"new"}});
+        const std::vector<CString> keys =
+            ReadMariaDBInsertedKeys(m_db, mem.get(), row.written, {L"id"});
         ASSERT_EQ(1u, keys.size());
         EXPECT_EQ(table == counter ? "8" : "", Narrow(keys[0]));
     }
