@@ -9,6 +9,14 @@
 
 #include <string>
 
+// Text shown in the program with its line ends as the database writes them.
+inline std::wstring Lf(std::wstring text)
+{
+    for (size_t at; (at = text.find(L"\r\n")) != std::wstring::npos;)
+        text.erase(at, 1);
+    return text;
+}
+
 class CBrowserE2ETest : public ::testing::Test
 {
 protected:

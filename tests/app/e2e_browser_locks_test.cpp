@@ -10,14 +10,6 @@
 
 namespace {
 
-// Line ends as the database writes them.
-std::wstring Lf(std::wstring text)
-{
-    for (size_t at; (at = text.find(L"\r\n")) != std::wstring::npos;)
-        text.erase(at, 1);
-    return text;
-}
-
 class BrowserLocksE2E : public CBrowserE2ETest,
                         public testing::WithParamInterface<CScratchDatabase::Server>
 {

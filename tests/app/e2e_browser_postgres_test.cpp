@@ -22,14 +22,6 @@ std::string Narrow(const std::wstring& text)
     return std::string(CStringA(text.c_str()).GetString());
 }
 
-// Line ends as the database writes them.
-std::wstring Lf(std::wstring text)
-{
-    for (size_t at; (at = text.find(L"\r\n")) != std::wstring::npos;)
-        text.erase(at, 1);
-    return text;
-}
-
 class BrowserPostgresE2E : public CBrowserE2ETest
 {
 protected:
