@@ -1,12 +1,11 @@
 // End to end on MariaDB, each test in a database of its own: the tables tree holds only the
 // current database's tables, a table renamed to a name with a blank, a trigger marked under
 // Insert on the table's Triggers page, a table's CHECK constraints with their text and the drop
-// of one, a drop waiting for another session's metadata lock stopped by Cancel, the triggers
-// tab's text and drop, a view's source text, and dropping a function; a table opened from the
-// tree after a USE of another database, edited and refreshed there, is the tree's database's
-// table, and so are a table of the Tables dialog and a procedure of the tree, called or read; a
-// view's or routine's text the server keeps from the user is said so; a large table's and a
-// slow view's window show their first rows at once and give the session back.
+// of one, the triggers tab's text and drop, a view's source text, and dropping a function; a
+// table opened from the tree after a USE of another database, edited and refreshed there, is the
+// tree's database's table, and so are a table of the Tables dialog and a procedure of the tree,
+// called or read; a view's or routine's text the server keeps from the user is said so; a large
+// table's and a slow view's window show their first rows at once and give the session back.
 #include "tests/app/e2e_browser_fixture.h"
 
 #include "resources/resource.h"
@@ -135,49 +134,6 @@ TEST_F(BrowserMariaDBE2E, ConstraintsPageListsChecksWithTheirText)
               CString(L"other"));
     PostMessageW(dlg, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(ql::WaitFor([&] { return !IsWindow(dlg); }));
-    EXPECT_TRUE(m_program.Close());
-}
-
-// Another session's open transaction read the table: the tree's Drop waits for its metadata
-// lock, as mysql's DROP TABLE does, and the wait dialog's Cancel stops it with the table and its
-// item kept and nothing more said; once that session has ended, the drop drops it.
-TEST_F(BrowserMariaDBE2E, DropWaitingForAnotherSessionIsCancelled)
-{
-    m_db.Exec(L"CREATE TABLE held (id int)");
-    HWND tables = nullptr;
-    const std::wstring db(m_db.Name().GetString());
-    const HTREEITEM item = StartOn(L"Tables", IDW_DBO_TABLES_TREE, db, L"held", tables);
-    ASSERT_NE(item, nullptr);
-    CRDatabase holder;
-    QlConnTest::OpenOrFail(holder, m_db.Connect());
-    ASSERT_TRUE(SQL_SUCCEEDED(SQLSetConnectAttr(holder.GetConnectionHandle(), SQL_ATTR_AUTOCOMMIT,
-                                                (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0)));
-    holder.ExecuteSQL(L"SELECT count(*) FROM held");
-    const CString waiting = L"SELECT count(*) FROM information_schema.PROCESSLIST WHERE STATE = "
-                            L"'Waiting for table metadata lock' AND INFO LIKE 'DROP TABLE%'";
-
-    ql::CProgram::TreeCommand(tables, item, ID_DBO_DROP);
-    EXPECT_EQ(m_program.AnswerMessageBox(IDYES).find(L"Table '"), 0u);
-    ASSERT_TRUE(ql::WaitFor([&] { return m_db.Query(waiting) == L"1"; }));
-    // Found without a message: the window thread of a program without the fix never answers.
-    ASSERT_TRUE(
-        ql::WaitFor([&] { return m_program.FindDialogQuietly(L"Please wait...") != nullptr; }));
-    ASSERT_TRUE(m_program.CancelWaitDialog());
-    ASSERT_TRUE(ql::WaitFor([&] { return m_program.FindDialog(L"Please wait...") == nullptr; }));
-    EXPECT_TRUE(ql::WaitFor([&] { return m_db.Query(waiting) == L"0"; }));
-    SendMessageW(m_program.MainWindow(), WM_NULL, 0, 0);
-    EXPECT_EQ(m_program.TakeMessageBox(1000), L"");
-    EXPECT_EQ(m_program.FindTreeItem(tables, db, L"held"), item);
-    EXPECT_EQ(m_db.Query(L"SELECT count(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
-                         L"database() AND TABLE_NAME = 'held'"),
-              CString(L"1"));
-
-    SQLEndTran(SQL_HANDLE_DBC, holder.GetConnectionHandle(), SQL_ROLLBACK);
-    ql::CProgram::TreeCommand(tables, item, ID_DBO_DROP);
-    EXPECT_EQ(m_program.AnswerMessageBox(IDYES).find(L"Table '"), 0u);
-    EXPECT_TRUE(
-        ql::WaitFor([&] { return m_program.FindTreeItem(tables, db, L"held") == nullptr; }));
-    EXPECT_EQ(m_program.FindMessageBox(), nullptr);
     EXPECT_TRUE(m_program.Close());
 }
 

@@ -2,10 +2,10 @@
 // connecting (one schema shown expanded, names in case-insensitive order, an empty triggers
 // tab, Ctrl+F5 re-reading only the tab shown), the source text of a view and of a function
 // whose body is BEGIN ATOMIC or that is overloaded, dropping a function, a materialized view and
-// a partitioned table, a drop, rename and view text that wait for another session's lock
-// stopped by Cancel, and the driver's properties, types and functions from the Connect menu; the
-// information dialog's Text page wrapping as last chosen; the server's catalog schemas kept out
-// of the procedure and constraint lists unless system tables are shown.
+// a partitioned table, and the driver's properties, types and functions from the Connect menu;
+// the information dialog's Text page wrapping as last chosen; the server's catalog schemas kept
+// out of the procedure and constraint lists unless system tables are shown. (Commands waiting
+// for another session's lock: e2e_browser_locks_test.cpp.)
 #include "tests/app/e2e_browser_fixture.h"
 
 #include "editor/rce_messages.h"
@@ -20,14 +20,6 @@ namespace {
 std::string Narrow(const std::wstring& text)
 {
     return std::string(CStringA(text.c_str()).GetString());
-}
-
-// Line ends as the database writes them.
-std::wstring Lf(std::wstring text)
-{
-    for (size_t at; (at = text.find(L"\r\n")) != std::wstring::npos;)
-        text.erase(at, 1);
-    return text;
 }
 
 class BrowserPostgresE2E : public CBrowserE2ETest
@@ -244,90 +236,6 @@ TEST_F(BrowserPostgresE2E, ConnectMenuPropertiesTypesAndFunctions)
     EXPECT_EQ(functions.front(), L"Abs") << "sorted by name";
     ql::CProgram::Click(dlg, IDOK);
     ASSERT_TRUE(ql::WaitFor([&] { return !IsWindow(dlg); }));
-    EXPECT_EQ(m_program.FindMessageBox(), nullptr);
-    EXPECT_TRUE(m_program.Close());
-}
-
-// Another session holds the objects in its open transaction: a drop, a rename and the text of a
-// view wait for it on the server, and whatever "CancelExec" says the wait dialog's Cancel stops
-// each of them with nothing changed and nothing more said. Once that session has ended, the same
-// commands do their work.
-TEST_F(BrowserPostgresE2E, CommandsWaitingForAnotherSessionsLockAreCancelled)
-{
-    m_db.Exec(L"CREATE TABLE kept (id int)");
-    m_db.Exec(L"CREATE TABLE gone (id int)");
-    m_db.Exec(L"CREATE VIEW held_v AS SELECT id FROM kept");
-    const std::wstring definition(
-        m_db.Query(L"SELECT definition FROM pg_views WHERE viewname = 'held_v'").GetString());
-    HWND views = nullptr;
-    HTREEITEM item = StartOn(L"Views", IDW_DBO_VIEWS_TREE, L"public", L"held_v", views);
-    ASSERT_NE(item, nullptr);
-    const HWND tables = m_program.FindChild(IDW_DBO_TABLES_TREE);
-
-    CRDatabase holder;
-    QlConnTest::OpenOrFail(holder, m_db.Connect());
-    ASSERT_TRUE(SQL_SUCCEEDED(SQLSetConnectAttr(holder.GetConnectionHandle(), SQL_ATTR_AUTOCOMMIT,
-                                                (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0)));
-    // A read of the tables, and a lock of the view such as its ALTER takes.
-    holder.ExecuteSQL(L"SELECT count(*) FROM kept, gone");
-    holder.ExecuteSQL(L"LOCK TABLE held_v IN ACCESS EXCLUSIVE MODE");
-    auto waiting = [&](const wchar_t* pattern) {
-        return m_db.Query(L"SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
-                          L"AND query ILIKE '" +
-                          CString(pattern) + L"' AND datname = '" + m_db.Name() + L"'");
-    };
-    // The program's window thread may be held inside the command: nothing is sent to its
-    // windows until its wait dialog shows.
-    auto cancelWhenWaiting = [&](const wchar_t* pattern) {
-        if (!ql::WaitFor([&] { return waiting(pattern) == L"1"; }))
-            return std::string("the statement never waited");
-        if (!ql::WaitFor([&] { return m_program.FindDialogQuietly(L"Please wait...") != nullptr; }))
-            return std::string("no wait dialog");
-        if (!m_program.CancelWaitDialog())
-            return std::string("no Cancel");
-        if (!ql::WaitFor([&] { return m_program.FindDialog(L"Please wait...") == nullptr; }))
-            return std::string("the wait dialog stayed");
-        if (!ql::WaitFor([&] { return waiting(pattern) == L"0"; }))
-            return std::string("the statement still waits");
-        SendMessageW(m_program.MainWindow(), WM_NULL, 0, 0);
-        return m_program.FindMessageBox() ? Narrow(m_program.TakeMessageBox()) : std::string();
-    };
-
-    ql::CProgram::TreeCommand(views, item, ID_DBO_VIEW_TEXT);
-    ASSERT_EQ(cancelWhenWaiting(L"%pg_views%"), "") << "view text";
-    EXPECT_EQ(m_program.ActiveChild(), nullptr) << "no text window";
-
-    ASSERT_TRUE(m_program.ShowBarTab(L"Tables", tables));
-    HTREEITEM kept = nullptr, gone = nullptr;
-    ASSERT_TRUE(ql::WaitFor([&] {
-        return (kept = m_program.FindTreeItem(tables, L"public", L"kept")) &&
-               (gone = m_program.FindTreeItem(tables, L"public", L"gone"));
-    }));
-    ql::CProgram::TreeCommand(tables, kept, ID_DBO_RENAME);
-    const HWND rename = m_program.WaitForDialog(L"Rename");
-    ASSERT_NE(rename, nullptr);
-    ql::CProgram::SetText(rename, IDC_DBO_NEW_NAME, L"renamed");
-    ql::CProgram::Click(rename, IDOK);
-    ASSERT_EQ(cancelWhenWaiting(L"alter table%"), "") << "rename";
-    EXPECT_EQ(m_program.TreeItemText(tables, kept), L"kept");
-
-    ql::CProgram::TreeCommand(tables, gone, ID_DBO_DROP);
-    EXPECT_EQ(m_program.AnswerMessageBox(IDYES),
-              L"Table '\"public\".gone' will be dropped.\nContinue?");
-    ASSERT_EQ(cancelWhenWaiting(L"DROP TABLE%"), "") << "drop";
-    EXPECT_EQ(m_program.FindTreeItem(tables, L"public", L"gone"), gone);
-    EXPECT_EQ(m_db.Query(L"SELECT count(*) FROM pg_class WHERE relname IN ('kept', 'gone')"),
-              CString(L"2"));
-
-    SQLEndTran(SQL_HANDLE_DBC, holder.GetConnectionHandle(), SQL_ROLLBACK);
-    ql::CProgram::TreeCommand(tables, gone, ID_DBO_DROP);
-    EXPECT_EQ(m_program.AnswerMessageBox(IDYES).find(L"Table '"), 0u);
-    EXPECT_TRUE(
-        ql::WaitFor([&] { return m_program.FindTreeItem(tables, L"public", L"gone") == nullptr; }));
-    ASSERT_TRUE(m_program.ShowBarTab(L"Views", views));
-    ql::CProgram::TreeCommand(views, item, ID_DBO_VIEW_TEXT);
-    ASSERT_TRUE(m_program.WaitForActiveChild(L"\"public\".held_v text")) << m_program.Describe();
-    EXPECT_EQ(Lf(m_program.ActiveEditorText()), definition);
     EXPECT_EQ(m_program.FindMessageBox(), nullptr);
     EXPECT_TRUE(m_program.Close());
 }

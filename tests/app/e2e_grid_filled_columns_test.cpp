@@ -1,12 +1,17 @@
 // End to end on each real database: a new row leaves to its table the columns the table fills
 // itself (generated ones, a default) where nothing was typed in their cells, in a table window
 // and in a query result alike, and shows the values the table gave them; a value typed in such a
-// cell is still written.
+// cell is still written. SQLite's generated columns take no value from the grid at all: a value
+// typed in one is refused with a word why, and a row pasted as a new one leaves them out. Each
+// step is checked in the database.
+#include "tests/app/e2e_grid_typing.h"
 #include "tests/support/e2e_tables.h"
 #include "tests/support/program_driver.h"
 
 #include "framework/command_ids.h"
 #include "resources/resource.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -15,45 +20,12 @@ namespace {
 using ql::CProgram;
 using ql::Narrow;
 
-class GridFilledColumnsE2E : public ql::CProductScenario
-{
-protected:
-    // A new row with the texts typed in the first columns, saved; the messages the save brings.
-    std::wstring SaveNewRow(HWND grid, const std::vector<std::wstring>& texts)
-    {
-        program.PostCommand(ID_EDIT_INSERT);
-        for (size_t i = 0; i < texts.size(); ++i)
-            if (!CProgram::SetInPlaceValue(grid, texts[i], false,
-                                           i + 1 < texts.size() ? VK_TAB : VK_RETURN))
-                return L"<no editor>";
-        CProgram::PressKey(grid, VK_RETURN);
-        if (!program.Settle())
-            return L"<busy>";
-        std::wstring said;
-        while (program.FindMessageBox() != nullptr)
-            said += program.TakeMessageBox(0, IDOK);
-        return said;
-    }
-    // The cells of the grid's row whose first cell is the id, joined by "|".
-    std::wstring RowOf(HWND grid, const std::wstring& id, int columns = 5)
-    {
-        const auto ids = program.ListItems(grid);
-        for (size_t row = 0; row < ids.size(); ++row)
-        {
-            if (ids[row] != id)
-                continue;
-            std::wstring cells = id;
-            for (int column = 1; column < columns; ++column)
-                cells += L"|" + program.ListItemText(grid, (int)row, column);
-            return cells;
-        }
-        return L"<no row " + id + L">";
-    }
-};
+using GridFilledColumnsE2E = ql::CProductScenario;
 
 TEST_P(GridFilledColumnsE2E, ANewRowLeavesGeneratedAndDefaultColumnsToTheTable)
 {
     const int product = m_db.Product();
+    const bool sqlite = product == ql::kE2ESQLite;
     const std::wstring name = ql::CScratchDatabase::NewName(L"ql_e2e_filled_");
     const std::wstring table = m_db.Quoted(name);
     m_db.CreateTable(
@@ -70,31 +42,65 @@ TEST_P(GridFilledColumnsE2E, ANewRowLeavesGeneratedAndDefaultColumnsToTheTable)
         return m_db.Text(L"SELECT s FROM " + table + L" WHERE id = " + std::to_wstring(id)) + L"|" +
                m_db.Text(L"SELECT d FROM " + table + L" WHERE id = " + std::to_wstring(id));
     };
+    const auto refused = [](const std::wstring& said) {
+        return said.find(L"is generated from other columns") != std::wstring::npos;
+    };
     ASSERT_TRUE(program.StartConnected(m_db.Connect()));
 
     HWND grid = ql::GridOf(ql::OpenTable(program, m_db.Schema(), name));
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(ql::WaitFor([&] { return ListView_GetItemCount(grid) == 1; }));
-    EXPECT_EQ(SaveNewRow(grid, {L"2", L"q"}), L"");
+    EXPECT_EQ(ql::SaveNewRow(program, grid, {L"2", L"q"}), L"");
     EXPECT_EQ(stored(2), L"q!|dflt");
-    EXPECT_TRUE(ql::WaitFor([&] { return RowOf(grid, L"2") == L"2|q|q!|4|dflt"; }))
-        << Narrow(RowOf(grid, L"2"));
+    EXPECT_TRUE(ql::WaitFor([&] {
+        return ql::GridRowOf(program, grid, L"2", 5) == L"2|q|q!|4|dflt";
+    })) << Narrow(ql::GridRowOf(program, grid, L"2", 5));
     // A value typed over the default is the row's. (Tab passes over SQLite's generated columns,
     // which take no value; the others' are passed with nothing typed.)
-    EXPECT_EQ(product == ql::kE2ESQLite ? SaveNewRow(grid, {L"3", L"r", L"own"})
-                                        : SaveNewRow(grid, {L"3", L"r", L"", L"", L"own"}),
+    EXPECT_EQ(sqlite ? ql::SaveNewRow(program, grid, {L"3", L"r", L"own"})
+                     : ql::SaveNewRow(program, grid, {L"3", L"r", L"", L"", L"own"}),
               L"");
     EXPECT_EQ(stored(3), L"r!|own");
+
+    if (sqlite)
+    {
+        // An edit of another column is saved; a value typed in a generated one is refused.
+        const auto ids = program.ListItems(grid);
+        const int one = (int)(std::find(ids.begin(), ids.end(), L"1") - ids.begin());
+        EXPECT_EQ(ql::SaveCell(program, grid, one, 1, L"edited"), L"");
+        EXPECT_EQ(stored(1), L"edited!|dflt");
+        for (int column : {2, 3})
+        {
+            const std::wstring refusal = ql::SaveCell(program, grid, one, column, L"x");
+            EXPECT_TRUE(refused(refusal)) << Narrow(refusal);
+            EXPECT_EQ(CProgram::InPlaceEditor(grid), nullptr);
+        }
+        // A row copied and pasted as a new one leaves them to the database too.
+        ASSERT_TRUE(program.ClickListCell(grid, one, 0));
+        program.PostCommand(ID_EDIT_COPY);
+        ASSERT_TRUE(program.Settle());
+        program.PostCommand(ID_EDIT_PASTE);
+        ASSERT_TRUE(ql::WaitFor([&] { return ListView_GetItemCount(grid) == 4; }));
+        EXPECT_EQ(ql::SaveCell(program, grid, 3, 0, L"5"), L"");
+        EXPECT_EQ(stored(5), L"edited!|dflt");
+        m_db.Exec(L"DELETE FROM " + table + L" WHERE id = 5");
+    }
 
     // A query result of the table's rows is keyed by its primary key and leaves them alike.
     ASSERT_TRUE(ql::RunQuery(program, L"SELECT * FROM " + table + L" ORDER BY id"));
     ASSERT_TRUE(program.WaitForActiveChild(L"SELECT"));
     HWND result = ql::GridOf(program.ActiveChild());
     ASSERT_TRUE(ql::WaitFor([&] { return ListView_GetItemCount(result) == 3; }));
-    EXPECT_EQ(SaveNewRow(result, {L"4", L"t"}), L"");
+    EXPECT_EQ(ql::SaveNewRow(program, result, {L"4", L"t"}), L"");
     EXPECT_EQ(stored(4), L"t!|dflt");
-    EXPECT_TRUE(ql::WaitFor([&] { return RowOf(result, L"4") == L"4|t|t!|8|dflt"; }))
-        << Narrow(RowOf(result, L"4"));
+    EXPECT_TRUE(ql::WaitFor([&] {
+        return ql::GridRowOf(program, result, L"4", 5) == L"4|t|t!|8|dflt";
+    })) << Narrow(ql::GridRowOf(program, result, L"4", 5));
+    if (sqlite)
+    {
+        const std::wstring refusal = ql::SaveCell(program, result, 1, 2, L"x");
+        EXPECT_TRUE(refused(refusal)) << Narrow(refusal);
+    }
     EXPECT_TRUE(program.Close());
 }
 
@@ -121,9 +127,9 @@ TEST_P(GridFilledColumnsE2E, ANewRowWithoutAKeyShowsTheTablesDefault)
         HWND grid = ql::GridOf(ql::OpenTable(program, m_db.Schema(), name));
         ASSERT_NE(grid, nullptr);
         ASSERT_TRUE(ql::WaitFor([&] { return ListView_GetItemCount(grid) == 1; }));
-        EXPECT_EQ(SaveNewRow(grid, {L"q"}), L"");
-        EXPECT_TRUE(ql::WaitFor([&] { return RowOf(grid, L"q", 2) == shown; }))
-            << Narrow(RowOf(grid, L"q", 2));
+        EXPECT_EQ(ql::SaveNewRow(program, grid, {L"q"}), L"");
+        EXPECT_TRUE(ql::WaitFor([&] { return ql::GridRowOf(program, grid, L"q", 2) == shown; }))
+            << Narrow(ql::GridRowOf(program, grid, L"q", 2));
     }
     EXPECT_TRUE(program.Close());
 }

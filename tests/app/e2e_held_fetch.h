@@ -1,7 +1,7 @@
 #pragma once
 
 // Before windows.h, which the headers below include.
-#include <winsock2.h>
+#include "tests/support/loopback_listener.h"
 
 #include "tests/app/e2e_tagged_session.h"
 #include "tests/dbaccess/conn_test_util.h"
@@ -47,27 +47,12 @@ inline void PaceBigView(CRDatabase& db, const CString& schema)
 class CHeldFetch
 {
 public:
-    CHeldFetch()
-    {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        at.sin_port = 0;
-        int size = sizeof at;
-        if (bind(m_listen, (sockaddr*)&at, sizeof at) == 0 && listen(m_listen, 8) == 0 &&
-            getsockname(m_listen, (sockaddr*)&at, &size) == 0)
-            m_port = ntohs(at.sin_port);
-        m_accept = std::thread([this] { AcceptLoop(); });
-    }
+    CHeldFetch() = default;
     ~CHeldFetch()
     {
         Release();
         m_bEnding = true;
-        closesocket(m_listen);
-        m_accept.join();
+        m_listener.Stop();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             for (SOCKET s : m_sockets)
@@ -77,7 +62,6 @@ public:
             t.join();
         for (SOCKET s : m_sockets)
             closesocket(s);
-        WSACleanup();
     }
     CHeldFetch(const CHeldFetch&) = delete;
     CHeldFetch& operator=(const CHeldFetch&) = delete;
@@ -87,7 +71,8 @@ public:
     {
         std::wstring text = session.Connect();
         const std::wstring port = L"Port=5432;";
-        text.replace(text.find(port), port.size(), L"Port=" + std::to_wstring(m_port) + L";");
+        text.replace(text.find(port), port.size(),
+                     L"Port=" + std::to_wstring(m_listener.Port()) + L";");
         return text;
     }
 
@@ -118,32 +103,27 @@ public:
     }
 
 private:
-    void AcceptLoop()
+    // Each connection the program makes is paired with one to the server.
+    void Accepted(SOCKET client)
     {
-        for (;;)
+        SOCKET server = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(5432);
+        if (connect(server, (sockaddr*)&to, sizeof to) != 0)
         {
-            SOCKET client = accept(m_listen, nullptr, nullptr);
-            if (client == INVALID_SOCKET)
-                return;
-            SOCKET server = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-            sockaddr_in to{};
-            to.sin_family = AF_INET;
-            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            to.sin_port = htons(5432);
-            if (connect(server, (sockaddr*)&to, sizeof to) != 0)
-            {
-                closesocket(client);
-                closesocket(server);
-                continue;
-            }
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_bEnding)
-                return;
-            m_sockets.push_back(client);
-            m_sockets.push_back(server);
-            m_pumps.emplace_back([this, client, server] { Pump(client, server, true); });
-            m_pumps.emplace_back([this, client, server] { Pump(server, client, false); });
+            closesocket(client);
+            closesocket(server);
+            return;
         }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_bEnding)
+            return;
+        m_sockets.push_back(client);
+        m_sockets.push_back(server);
+        m_pumps.emplace_back([this, client, server] { Pump(client, server, true); });
+        m_pumps.emplace_back([this, client, server] { Pump(server, client, false); });
     }
     // Copies from one socket to the other until either closes. The program's messages are
     // looked at for a FETCH; the server's wait while one is held.
@@ -178,10 +158,7 @@ private:
         shutdown(to, SD_SEND);
     }
 
-    SOCKET m_listen = INVALID_SOCKET;
-    int m_port = 0;
     std::atomic<bool> m_bEnding{false};
-    std::thread m_accept;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<SOCKET> m_sockets;
@@ -189,4 +166,6 @@ private:
     int m_nFetchesToHold = 0;
     bool m_bHeld = false;
     bool m_bWaiting = false;
+    // Last: it hands connections over as soon as it is made.
+    ql::CLoopbackListener m_listener{[this](SOCKET client) { Accepted(client); }};
 };

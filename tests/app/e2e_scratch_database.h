@@ -69,6 +69,15 @@ public:
         return connect;
     }
     const CString& Name() const { return m_name; }
+    // Opens another session of the database whose statements stay in one transaction (holding
+    // their locks) until it ends, for commands of the program to wait on.
+    void OpenInTransaction(CRDatabase& session) const
+    {
+        QlConnTest::OpenOrFail(session, Connect());
+        ASSERT_TRUE(
+            SQL_SUCCEEDED(SQLSetConnectAttr(session.GetConnectionHandle(), SQL_ATTR_AUTOCOMMIT,
+                                            (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0)));
+    }
     CRDatabase& Db() { return m_db; }
     void Exec(const CString& sql) { m_db.ExecuteSQL(sql); }
     CString Query(const CString& sql) { return QlConnTest::QueryText(m_db, sql); }

@@ -254,9 +254,7 @@ TEST_F(TablesDialog, DropStoppedMidwayRemovesOnlyTheDroppedRows)
 
     // A second connection holds the tables, so the first drop waits on the server.
     CRDatabase holder;
-    QlConnTest::OpenOrFail(holder, m_db.Connect());
-    ASSERT_TRUE(SQL_SUCCEEDED(SQLSetConnectAttr(holder.GetConnectionHandle(), SQL_ATTR_AUTOCOMMIT,
-                                                (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0)));
+    m_db.OpenInTransaction(holder);
     auto e = Catch([&] {
         holder.ExecuteSQL(
             (L"LOCK TABLE " + s1 + L".t, " + s1 + L".\"T\", " + s2 + L".t IN ACCESS SHARE MODE")

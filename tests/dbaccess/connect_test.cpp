@@ -1,16 +1,14 @@
 // Connecting, reconnecting and closing; product detection; information; direct statements.
 // Before windows.h, which the headers below include.
-#include <winsock2.h>
+#include "tests/support/loopback_listener.h"
 
 #include "conn_test_util.h"
 #include "dbaccess/recordset.h"
 #include "tests/support/wait_for.h"
 
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
-#include <thread>
 
 using namespace QlConnTest;
 using namespace QlTestDb;
@@ -185,50 +183,23 @@ namespace {
 class CSilentServer
 {
 public:
-    CSilentServer()
-    {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int size = sizeof at;
-        if (bind(m_listen, (sockaddr*)&at, sizeof at) == 0 && listen(m_listen, 8) == 0 &&
-            getsockname(m_listen, (sockaddr*)&at, &size) == 0)
-            m_port = ntohs(at.sin_port);
-        m_accept = std::thread([this] {
-            for (;;)
-            {
-                SOCKET s = accept(m_listen, nullptr, nullptr);
-                if (s == INVALID_SOCKET)
-                    return;
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_taken.push_back(s);
-            }
-        });
-    }
     ~CSilentServer() { Close(); }
     void Close()
     {
-        if (m_listen == INVALID_SOCKET)
-            return;
-        closesocket(m_listen);
-        m_listen = INVALID_SOCKET;
-        m_accept.join();
+        m_listener.Stop();
         for (SOCKET s : m_taken)
             closesocket(s);
         m_taken.clear();
-        WSACleanup();
     }
-    int Port() const { return m_port; }
+    int Port() const { return m_listener.Port(); }
 
 private:
-    SOCKET m_listen = INVALID_SOCKET;
-    int m_port = 0;
-    std::thread m_accept;
     std::mutex m_mutex;
     std::vector<SOCKET> m_taken;
+    ql::CLoopbackListener m_listener{[this](SOCKET s) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_taken.push_back(s);
+    }};
 };
 
 } // namespace
@@ -267,20 +238,12 @@ TEST(Connect, LoginTimeoutEndsAConnectToAServerThatNeverAnswers)
     server.Close();
 
     CRDatabase db;
-    auto e = Catch([&] {
-        ASSERT_TRUE(db.Open(MariaDBConnect(), CRDatabase::openNoPrompt, nullptr, 0, 7, 0));
-    });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    OpenOrFail(db, MariaDBConnect(), 7);
     EXPECT_EQ(db.GetConnect().Find(L"CONN_TIMEOUT"), -1) << Narrow(db.GetConnect());
     // It bounds the login alone: a statement may run longer.
-    e = Catch([&] {
-        ASSERT_TRUE(db.Open(MariaDBConnect(), CRDatabase::openNoPrompt, nullptr, 0, 1, 0));
-    });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    OpenOrFail(db, MariaDBConnect(), 1);
     EXPECT_EQ(QueryText(db, L"SELECT SLEEP(2)"), L"0");
-    CString own = MariaDBConnect() + L"CONN_TIMEOUT=9;";
-    e = Catch([&] { ASSERT_TRUE(db.Open(own, CRDatabase::openNoPrompt, nullptr, 0, 7, 0)); });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    OpenOrFail(db, MariaDBConnect() + L"CONN_TIMEOUT=9;", 7);
     EXPECT_GE(db.GetConnect().Find(L"CONN_TIMEOUT=9;"), 0) << Narrow(db.GetConnect());
 }
 

@@ -77,6 +77,17 @@ protected:
         ASSERT_TRUE(host.grid.LoadRows(-1));
     }
 
+    // A second editable grid over the statement's rows, to paste into.
+    void OpenOther(GridHost& other, CRRecordset& target, const CString& sql)
+    {
+        ASSERT_TRUE(other.Create(kGridLines | kGridFullRowSelect | kGridEditable));
+        other.grid.m_pDatabase = &db;
+        ASSERT_TRUE(target.Open(sql, RS_STATIC, RS_READONLY));
+        other.grid.SetCursor(&target);
+        AddColumns(other.grid, target);
+        ASSERT_TRUE(other.grid.LoadRows(-1));
+    }
+
     CString m_sql;
 };
 
@@ -155,15 +166,9 @@ TEST_F(SqliteGrid, RowCopiedFromOneGridPastesIntoAnotherTable)
     EXPECT_NE(-1, text.Find(L"\t<<NULL>>\t"));
 
     GridHost other;
-    ASSERT_TRUE(other.Create(kGridLines | kGridFullRowSelect | kGridEditable));
-    other.grid.m_pDatabase = &db;
-    other.grid.m_bShowMarkers = 1;
     CRRecordset target(&db);
-    ASSERT_TRUE(
-        target.Open(L"SELECT note, name, id, extra FROM ql_gridsql_dst", RS_STATIC, RS_READONLY));
-    other.grid.SetCursor(&target);
-    AddColumns(other.grid, target);
-    ASSERT_TRUE(other.grid.LoadRows(-1));
+    OpenOther(other, target, L"SELECT note, name, id, extra FROM ql_gridsql_dst");
+    other.grid.m_bShowMarkers = 1;
     ASSERT_TRUE(other.grid.Paste());
     ASSERT_EQ(1, other.grid.GetItemCount());
     EXPECT_TRUE(other.grid.IsInserting());
@@ -192,14 +197,8 @@ TEST_F(SqliteGrid, PastedValuesGoToTheColumnOfTheirNameWrittenAlike)
     ASSERT_TRUE(host.grid.Copy());
 
     GridHost other;
-    ASSERT_TRUE(other.Create(kGridLines | kGridFullRowSelect | kGridEditable));
-    other.grid.m_pDatabase = &db;
     CRRecordset target(&db);
-    ASSERT_TRUE(target.Open(L"SELECT lo AS \"a\", up AS \"A\", other FROM ql_gridsql_case",
-                            RS_STATIC, RS_READONLY));
-    other.grid.SetCursor(&target);
-    AddColumns(other.grid, target);
-    ASSERT_TRUE(other.grid.LoadRows(-1));
+    OpenOther(other, target, L"SELECT lo AS \"a\", up AS \"A\", other FROM ql_gridsql_case");
     ASSERT_TRUE(other.grid.Paste());
     ASSERT_EQ(2, other.grid.GetItemCount());
     EXPECT_EQ("lower", Narrow(other.grid.GetItemText(1, 0)));

@@ -29,6 +29,16 @@ struct ProductCase
     const char* name;
 };
 
+CRowSqlColumn Col(Zelt::ICursor& cursor, LPCWSTR name, const CString& text, UINT kind = 0)
+{
+    CRowSqlColumn c;
+    c.nCursorColumn = static_cast<UINT>(cursor.FindColumn(name));
+    c.nListColumn = static_cast<int>(c.nCursorColumn) - 1;
+    c.strText = text;
+    c.nKind = kind;
+    return c;
+}
+
 class RowSqlDb : public ::testing::TestWithParam<ProductCase>
 {
 protected:
@@ -99,6 +109,33 @@ protected:
         return mem;
     }
 
+    // A new row of the window's cursor, at nRow, saved as the window saves it: the INSERT with
+    // the keys it returns (PostgreSQL), or those SQLite tells after it; the row, to be placed.
+    CSavedRow SaveNewRow(Zelt::CMemCursor& mem, LPCWSTR key, int nRow,
+                         const std::vector<std::pair<LPCWSTR, LPCWSTR>>& written)
+    {
+        CSavedRow row;
+        row.key.keyNames = {key};
+        row.bInserted = true;
+        row.nRow = nRow;
+        for (const auto& [name, text] : written)
+            row.written.push_back(Col(mem, name, text));
+        CRowStatement st;
+        CRowSqlFailure f;
+        EXPECT_TRUE(BuildInsertStatement(m_db, nullptr, &mem, row.written, st, f));
+        const CString returning = ReturningKeysClause(m_db, nullptr, &mem, row.key.keyNames);
+        st.strSQL += returning;
+        auto e = Catch([&] {
+            EXPECT_TRUE(ExecuteRowStatement(m_db, st, f, nullptr,
+                                            returning.IsEmpty() ? nullptr : &row.serverKeys))
+                << Narrow(f.strText);
+        });
+        EXPECT_FALSE(e) << (e ? Narrow(e->m_strError) : "");
+        if (GetParam().product == Product::SQLite)
+            row.serverKeys = ReadSQLiteInsertedKeys(m_db, nullptr, m_table, row.key.keyNames);
+        return row;
+    }
+
     // A text collation in which 'abc' equals 'ABC', for a column's type; empty where there is
     // none. PostgreSQL's is made for the test and dropped by DropCollation.
     CString CaseInsensitiveText()
@@ -147,16 +184,6 @@ std::vector<std::string> RowsOf(Zelt::CMemCursor& mem)
         rows.push_back(Narrow(row));
     }
     return rows;
-}
-
-CRowSqlColumn Col(Zelt::ICursor& cursor, LPCWSTR name, const CString& text, UINT kind = 0)
-{
-    CRowSqlColumn c;
-    c.nCursorColumn = static_cast<UINT>(cursor.FindColumn(name));
-    c.nListColumn = static_cast<int>(c.nCursorColumn) - 1;
-    c.strText = text;
-    c.nKind = kind;
-    return c;
 }
 
 } // namespace
@@ -806,118 +833,120 @@ TEST_P(RowSqlDb, KeylessTextsEqualInTheirCollationAreNeverTakenForEachOther)
         mem.reset();
     }
     DropCollation();
-    if (GetParam().product != Product::SQLite)
-        return;
-
-    // SQLite keeps NULLs in a key that is not the rowid: a new row's NULL key finds the other.
-    Exec(L"DROP TABLE IF EXISTS " + m_table);
-    Exec(L"CREATE TABLE " + m_table + L" (k INT PRIMARY KEY, v TEXT)");
-    Exec(L"INSERT INTO " + m_table + L" VALUES (NULL, 'old row')");
-    auto mem = OpenMem(L"k");
-    CSavedRow row;
-    row.key.keyNames = {L"k"};
-    row.bInserted = true;
-    row.nRow = 1;
-    row.written = {Col(*mem, L"k", L""), Col(*mem, L"v", L"new row")};
-    CRowStatement st;
-    CRowSqlFailure f;
-    ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, mem.get(), row.written, st, f));
-    auto e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
-    row.serverKeys = ReadSQLiteInsertedKeys(m_db, nullptr, m_table, row.key.keyNames);
-    ASSERT_EQ(1u, row.serverKeys.size());
-    EXPECT_EQ("NULL", Narrow(row.serverKeys[0]));
-    EXPECT_EQ(RowPlacing::Typed, PlaceSavedRow(m_db, nullptr, *mem, row));
-    EXPECT_EQ(RowsOf(*mem), (std::vector<std::string>{"<NULL>|old row", "<NULL>|new row"}));
 }
 
-// A new row shows the key the server gave it, whatever was typed: a trigger changes it
-// (PostgreSQL's RETURNING and SQLite's rowid tell it), and a read by the key typed would show
-// another row or none.
-TEST_P(RowSqlDb, NewRowsShowTheKeyATriggerGave)
+// A new row is placed by the key the server kept, whatever was typed: a trigger changes it
+// (PostgreSQL's RETURNING and SQLite's rowid tell it; a read by the key typed would show another
+// row or none), and a SQLite table's columns may take the rowid's three names (it is found by
+// the name left to the rowid, not by a column holding another row's rowid). It shows as written
+// where nothing finds it alone: SQLite keeps NULLs in a key that is not the rowid, and under a
+// PostgreSQL row-level security policy that hides it from the user RETURNING reads as a SELECT
+// would, refusing the INSERT that alone is not.
+TEST_P(RowSqlDb, NewRowsArePlacedByTheKeyTheServerKept)
 {
-    const Product product = GetParam().product;
-    if (product == Product::MariaDB)
-        GTEST_SKIP() << "a window reads its rows again after a new row whose key was typed";
-    Exec(L"CREATE TABLE " + m_table + L" (id INT PRIMARY KEY, v VARCHAR(20))");
-    Exec(L"INSERT INTO " + m_table + L" VALUES (5, 'old')");
-    if (product == Product::PostgreSQL)
+    const CString t = m_table;
+    struct Case
     {
-        Exec(L"CREATE FUNCTION " + m_table +
-             L"_f() RETURNS trigger LANGUAGE plpgsql AS "
-             L"'BEGIN NEW.id := NEW.id + 100; RETURN NEW; END'");
-        Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE INSERT ON " + m_table +
-             L" FOR EACH ROW EXECUTE FUNCTION " + m_table + L"_f()");
-    }
-    else
-        Exec(L"CREATE TRIGGER " + m_table + L"_t AFTER INSERT ON " + m_table + L" BEGIN UPDATE " +
-             m_table + L" SET id = NEW.id + 99 WHERE rowid = NEW.rowid; END");
-    auto mem = OpenMem(L"id");
-    CSavedRow row;
-    row.key.keyNames = {L"id"};
-    row.bInserted = true;
-    row.nRow = 1;
-    // SQLite's trigger runs after the row is in: a key typed as the other's would be refused.
-    row.written = {Col(*mem, L"id", product == Product::SQLite ? L"6" : L"5"),
-                   Col(*mem, L"v", L"new")};
-    // The window's way: the INSERT with what it returns, or the key SQLite tells.
-    CRowStatement st;
-    CRowSqlFailure f;
-    ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, mem.get(), row.written, st, f));
-    const CString returning = ReturningKeysClause(m_db, nullptr, mem.get(), row.key.keyNames);
-    st.strSQL += returning;
-    auto e = Catch([&] {
-        ASSERT_TRUE(ExecuteRowStatement(m_db, st, f, nullptr,
-                                        returning.IsEmpty() ? nullptr : &row.serverKeys))
-            << Narrow(f.strText);
-    });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
-    if (product == Product::SQLite)
-        row.serverKeys = ReadSQLiteInsertedKeys(m_db, nullptr, m_table, row.key.keyNames);
-    EXPECT_EQ(RowPlacing::Reread, PlaceSavedRow(m_db, nullptr, *mem, row));
-    EXPECT_EQ(RowsOf(*mem), (std::vector<std::string>{"5|old", "105|new"}));
-    if (product == Product::PostgreSQL)
+        const char* what;
+        Product product;
+        std::vector<CString> setup;
+        LPCWSTR key;
+        std::vector<std::pair<LPCWSTR, LPCWSTR>> written;
+        const char* serverKey; // null: not asked
+        RowPlacing placing;
+        std::vector<std::string> rows;
+        std::vector<CString> after; // before the table is read again
+    };
+    const std::vector<Case> cases = {
+        {"trigger",
+         Product::PostgreSQL,
+         {L"CREATE TABLE " + t + L" (id INT PRIMARY KEY, v VARCHAR(20))",
+          L"INSERT INTO " + t + L" VALUES (5, 'old')",
+          L"CREATE FUNCTION " + t +
+              L"_f() RETURNS trigger LANGUAGE plpgsql AS "
+              L"'BEGIN NEW.id := NEW.id + 100; RETURN NEW; END'",
+          L"CREATE TRIGGER " + t + L"_t BEFORE INSERT ON " + t +
+              L" FOR EACH ROW EXECUTE FUNCTION " + t + L"_f()"},
+         L"id",
+         {{L"id", L"5"}, {L"v", L"new"}},
+         nullptr,
+         RowPlacing::Reread,
+         {"5|old", "105|new"},
+         {L"DROP FUNCTION " + t + L"_f() CASCADE"}},
+        // SQLite's trigger runs after the row is in: a key typed as the other's would be refused.
+        {"trigger",
+         Product::SQLite,
+         {L"CREATE TABLE " + t + L" (id INT PRIMARY KEY, v VARCHAR(20))",
+          L"INSERT INTO " + t + L" VALUES (5, 'old')",
+          L"CREATE TRIGGER " + t + L"_t AFTER INSERT ON " + t + L" BEGIN UPDATE " + t +
+              L" SET id = NEW.id + 99 WHERE rowid = NEW.rowid; END"},
+         L"id",
+         {{L"id", L"6"}, {L"v", L"new"}},
+         nullptr,
+         RowPlacing::Reread,
+         {"5|old", "105|new"},
+         {}},
+        {"hidden by a policy",
+         Product::PostgreSQL,
+         {L"CREATE TABLE " + t + L" (id INT PRIMARY KEY, owner TEXT)",
+          L"ALTER TABLE " + t + L" ENABLE ROW LEVEL SECURITY",
+          // The owner of the table is held to its policies too.
+          L"ALTER TABLE " + t + L" FORCE ROW LEVEL SECURITY",
+          L"CREATE POLICY ins ON " + t + L" FOR INSERT WITH CHECK (true)",
+          L"CREATE POLICY sel ON " + t + L" FOR SELECT USING (owner = 'me')"},
+         L"id",
+         {{L"id", L"1"}, {L"owner", L"other"}},
+         nullptr,
+         RowPlacing::Typed,
+         {"1|other"},
+         {L"ALTER TABLE " + t + L" NO FORCE ROW LEVEL SECURITY"}},
+        {"columns named as the rowid",
+         Product::SQLite,
+         {L"CREATE TABLE " + t + L" (k TEXT PRIMARY KEY, rowid INT, _rowid_ INT, v TEXT)",
+          L"INSERT INTO " + t + L" VALUES ('a', 2, 2, 'old')"},
+         L"k",
+         {{L"k", L"b"}, {L"rowid", L"7"}, {L"_rowid_", L"8"}, {L"v", L"new"}},
+         "'b'",
+         RowPlacing::Reread,
+         {"a|2|2|old", "b|7|8|new"},
+         {}},
+        {"a NULL key",
+         Product::SQLite,
+         {L"CREATE TABLE " + t + L" (k INT PRIMARY KEY, v TEXT)",
+          L"INSERT INTO " + t + L" VALUES (NULL, 'old row')"},
+         L"k",
+         {{L"k", L""}, {L"v", L"new row"}},
+         "NULL",
+         RowPlacing::Typed,
+         {"<NULL>|old row", "<NULL>|new row"},
+         {}},
+    };
+    bool any = false;
+    for (const Case& c : cases)
     {
+        if (c.product != GetParam().product)
+            continue;
+        any = true;
+        SCOPED_TRACE(c.what);
+        Exec(L"DROP TABLE IF EXISTS " + t);
+        for (const CString& sql : c.setup)
+            Exec(sql);
+        auto mem = OpenMem(c.key);
+        CSavedRow row = SaveNewRow(*mem, c.key, (int)c.rows.size() - 1, c.written);
+        if (c.serverKey)
+        {
+            ASSERT_EQ(1u, row.serverKeys.size());
+            EXPECT_EQ(c.serverKey, Narrow(row.serverKeys[0]));
+        }
+        EXPECT_EQ(c.placing, PlaceSavedRow(m_db, nullptr, *mem, row));
+        EXPECT_EQ(RowsOf(*mem), c.rows);
         mem.reset();
-        Exec(L"DROP TABLE " + m_table);
-        Exec(L"DROP FUNCTION " + m_table + L"_f()");
+        for (const CString& sql : c.after)
+            Exec(sql);
+        EXPECT_EQ(RowsOf(*OpenMem(c.key)), c.rows) << "as stored";
     }
-}
-
-// PostgreSQL reads what RETURNING returns as a SELECT would: where a row-level security policy
-// hides the new row from the user, the INSERT is refused with it, while the INSERT alone is not.
-TEST_P(RowSqlDb, PostgreSQLNewRowsHiddenByAPolicyAreSaved)
-{
-    if (GetParam().product != Product::PostgreSQL)
-        GTEST_SKIP() << "PostgreSQL's row-level security";
-    Exec(L"CREATE TABLE " + m_table + L" (id INT PRIMARY KEY, owner TEXT)");
-    Exec(L"ALTER TABLE " + m_table + L" ENABLE ROW LEVEL SECURITY");
-    // The owner of the table is held to its policies too.
-    Exec(L"ALTER TABLE " + m_table + L" FORCE ROW LEVEL SECURITY");
-    Exec(L"CREATE POLICY ins ON " + m_table + L" FOR INSERT WITH CHECK (true)");
-    Exec(L"CREATE POLICY sel ON " + m_table + L" FOR SELECT USING (owner = 'me')");
-    auto mem = OpenMem(L"id");
-    CSavedRow row;
-    row.key.keyNames = {L"id"};
-    row.bInserted = true;
-    row.nRow = 0;
-    row.written = {Col(*mem, L"id", L"1"), Col(*mem, L"owner", L"other")};
-    CRowStatement st;
-    CRowSqlFailure f;
-    ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, mem.get(), row.written, st, f));
-    const CString returning = ReturningKeysClause(m_db, nullptr, mem.get(), row.key.keyNames);
-    st.strSQL += returning;
-    auto e = Catch([&] {
-        ASSERT_TRUE(ExecuteRowStatement(m_db, st, f, nullptr,
-                                        returning.IsEmpty() ? nullptr : &row.serverKeys))
-            << Narrow(f.strText);
-    });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
-    // Not to be read back, the row shows as written.
-    EXPECT_EQ(RowPlacing::Typed, PlaceSavedRow(m_db, nullptr, *mem, row));
-    EXPECT_EQ(RowsOf(*mem), (std::vector<std::string>{"1|other"}));
-    Exec(L"ALTER TABLE " + m_table + L" NO FORCE ROW LEVEL SECURITY");
-    EXPECT_EQ("1|other", Narrow(Query(L"SELECT id || '|' || owner FROM " + m_table)));
+    if (!any)
+        GTEST_SKIP() << "a window reads its rows again after a new row whose key was typed";
 }
 
 // MariaDB's LAST_INSERT_ID() is the connection's last AUTO_INCREMENT value, of whichever table:
@@ -940,15 +969,11 @@ TEST_P(RowSqlDb, MariaDBNewRowsAreFoundByTheirOwnAutoIncrementOnly)
     for (const CString& table : {m_table, counter})
     {
         SCOPED_TRACE(Narrow(table));
-        auto memRead = OpenMem(L"id", table);
-        Zelt::CMemCursor& mem = *memRead;
-        const std::vector<CRowSqlColumn> written = {Col(mem, L"id", L""), Col(mem, L"v", L"new")};
-        CRowStatement st;
-        CRowSqlFailure f;
-        ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, &mem, written, st, f));
-        auto e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
-        ASSERT_FALSE(e) << Narrow(e->m_strError);
-        const std::vector<CString> keys = ReadMariaDBInsertedKeys(m_db, &mem, written, {L"id"});
+        auto mem = OpenMem(L"id", table);
+        const CSavedRow row =
+            SaveNewRow(*mem, L"id", (int)mem->GetRecordCount(), {{L"id", L""}, {L"v", L"new"}});
+        const std::vector<CString> keys =
+            ReadMariaDBInsertedKeys(m_db, mem.get(), row.written, {L"id"});
         ASSERT_EQ(1u, keys.size());
         EXPECT_EQ(table == counter ? "8" : "", Narrow(keys[0]));
     }
@@ -980,52 +1005,20 @@ TEST_P(RowSqlDb, ColumnsTheTableFillsItselfAreTold)
     EXPECT_EQ(filled, (std::vector<bool>{false, false, true, true, true, false, true}));
 
     // A new row of which nothing is left to write takes every default, its key's too.
-    const CString empty = m_table + L"_e";
-    Exec(L"DROP TABLE IF EXISTS " + empty);
-    Exec(L"CREATE TABLE " + empty + L" (id " +
+    mem.reset();
+    Exec(L"DROP TABLE " + m_table);
+    Exec(L"CREATE TABLE " + m_table + L" (id " +
          Types(L"INTEGER PRIMARY KEY", L"INT GENERATED ALWAYS AS IDENTITY PRIMARY KEY",
                L"INT AUTO_INCREMENT PRIMARY KEY") +
          L", d " + Types(L"TEXT", L"TEXT", L"VARCHAR(10)") + L" DEFAULT 'dflt')");
-    auto emptyMem = OpenMem(L"id", empty);
+    mem = OpenMem(L"id");
     CRowStatement st;
     CRowSqlFailure f;
-    ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, emptyMem.get(), {}, st, f));
+    ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, mem.get(), {}, st, f));
     auto e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
     ASSERT_FALSE(e) << Narrow(e->m_strError);
-    EXPECT_EQ("1|dflt",
-              Narrow(Query(L"SELECT " +
-                           Types(L"id || '|' || d", L"id || '|' || d", L"CONCAT(id, '|', d)") +
-                           L" FROM " + empty)));
-    emptyMem.reset();
-    Exec(L"DROP TABLE " + empty);
-}
-
-// SQLite's rowid goes by three names, which a table's columns may take for themselves: a new row
-// is found by the name its table left to the rowid, not by a column that holds the number of
-// another row's rowid.
-TEST_P(RowSqlDb, SQLiteNewRowsAreFoundByTheRowidNoColumnNames)
-{
-    if (GetParam().product != Product::SQLite)
-        GTEST_SKIP() << "SQLite's rowid";
-    Exec(L"CREATE TABLE " + m_table + L" (k TEXT PRIMARY KEY, rowid INT, _rowid_ INT, v TEXT)");
-    Exec(L"INSERT INTO " + m_table + L" VALUES ('a', 2, 2, 'old')");
-    auto mem = OpenMem(L"k");
-    CSavedRow row;
-    row.key.keyNames = {L"k"};
-    row.bInserted = true;
-    row.nRow = 1;
-    row.written = {Col(*mem, L"k", L"b"), Col(*mem, L"rowid", L"7"), Col(*mem, L"_rowid_", L"8"),
-                   Col(*mem, L"v", L"new")};
-    CRowStatement st;
-    CRowSqlFailure f;
-    ASSERT_TRUE(BuildInsertStatement(m_db, nullptr, mem.get(), row.written, st, f));
-    auto e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
-    row.serverKeys = ReadSQLiteInsertedKeys(m_db, nullptr, m_table, row.key.keyNames);
-    ASSERT_EQ(1u, row.serverKeys.size());
-    EXPECT_EQ("'b'", Narrow(row.serverKeys[0]));
-    EXPECT_EQ(RowPlacing::Reread, PlaceSavedRow(m_db, nullptr, *mem, row));
-    EXPECT_EQ(RowsOf(*mem), (std::vector<std::string>{"a|2|2|old", "b|7|8|new"}));
+    mem.reset();
+    EXPECT_EQ(RowsOf(*OpenMem(L"id")), (std::vector<std::string>{"1|dflt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, RowSqlDb,

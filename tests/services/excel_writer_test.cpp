@@ -403,51 +403,42 @@ TEST(ExcelWriter, MoreColumnsRowsOrCharactersThanASheetHoldsStopWithAMessage)
     CExcelDataFile file(out.Path());
     file.BeginFile();
     file.BeginTable(CStringPair(L"", L"t"), L"");
-    CString message;
-    try
-    {
-        file.AddColumnHeader(L"one too many", kExcelMaxColumns);
-    }
-    catch (COleDispatchException* e)
-    {
-        message = e->m_strDescription;
-        e->Delete();
-    }
-    EXPECT_NE(-1, message.Find(L"16384 columns")) << CStringA(message).GetString();
+    // The words of the refusal the step ends in; empty where it goes through.
+    auto refusal = [](auto step) {
+        try
+        {
+            step();
+        }
+        catch (COleDispatchException* e)
+        {
+            const std::string message = CStringA(e->m_strDescription).GetString();
+            e->Delete();
+            return message;
+        }
+        return std::string();
+    };
+    EXPECT_NE(std::string::npos, refusal([&] {
+                                     file.AddColumnHeader(L"one too many", kExcelMaxColumns);
+                                 }).find("16384 columns"));
     file.AddColumnHeader(L"last", kExcelMaxColumns - 1); // XFD is still there
 
     // A cell holds 32,767 characters; a longer value is refused, not cut, naming its cell.
     file.BeginRow();
     file.AddValue(CString(L'x', kExcelMaxCellChars), 0);
-    message.Empty();
-    try
-    {
-        file.AddValue(CString(L'y', kExcelMaxCellChars + 1), 1);
-    }
-    catch (COleDispatchException* e)
-    {
-        message = e->m_strDescription;
-        e->Delete();
-    }
-    EXPECT_NE(-1, message.Find(L"cell B2 has 32768 characters")) << CStringA(message).GetString();
+    EXPECT_NE(std::string::npos, refusal([&] {
+                                     file.AddValue(CString(L'y', kExcelMaxCellChars + 1), 1);
+                                 }).find("cell B2 has 32768 characters"));
     file.AbandonRow();
 
     // The header is row 1: the rows after it end at the sheet's last row.
-    message.Empty();
     int rows = 0;
-    try
-    {
+    const std::string full = refusal([&] {
         for (;;)
         {
             file.BeginRow();
             ++rows;
         }
-    }
-    catch (COleDispatchException* e)
-    {
-        message = e->m_strDescription;
-        e->Delete();
-    }
+    });
     EXPECT_EQ(kExcelMaxRows - 2, rows);
-    EXPECT_NE(-1, message.Find(L"1048576 rows")) << CStringA(message).GetString();
+    EXPECT_NE(std::string::npos, full.find("1048576 rows")) << full;
 }

@@ -115,6 +115,44 @@ void WriteScript(const CString& path, Zelt::ICursor& cursor, CRDatabase* pDataba
     file.EndFile();
 }
 
+// Creates the table in a SQLite file, closed again before sqlite3 writes into it.
+void CreateIn(const QlTestDb::TempSQLiteFile& file, const CString& create)
+{
+    CRDatabase db;
+    ASSERT_TRUE(db.Open(file.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
+    Exec(db, create);
+}
+
+// sqlite3 runs the script into the file, stopping at its first error; what it said is returned
+// where it fails.
+std::string RunInSqlite3(const QlTestDb::TempSQLiteFile& file, const TempOutput& script)
+{
+    std::string out;
+    const int rc = ql::RunNative(L"sqlite3 -bail '" + std::wstring(file.Path()) + L"' '.read " +
+                                     std::wstring(script.Unix()) + L"'",
+                                 &out);
+    return rc == 0 ? std::string() : "sqlite3 ended with " + std::to_string(rc) + ": " + out;
+}
+
+// The rows of the query as sqlite3 prints them from the file.
+std::string Sqlite3Rows(const QlTestDb::TempSQLiteFile& file, const CString& query)
+{
+    std::string text;
+    ql::RunNative(L"sqlite3 '" + std::wstring(file.Path()) + L"' '" + std::wstring(query) + L"'",
+                  &text);
+    return text;
+}
+
+// Writes the rows of a SQLite table, read as a multi-table save reads them, into a script for
+// SQLite.
+void WriteSQLiteScript(CRDatabase& lite, const CString& path, LPCWSTR table, int nCommit = 0)
+{
+    CRRecordset rs(&lite);
+    ASSERT_TRUE(rs.Open(CString(L"SELECT * FROM \"") + table + L"\" ORDER BY 1", RS_FORWARD_ONLY,
+                        RS_READONLY | RS_UNBOUND | RS_NUMERIC_AS_TEXT));
+    WriteScript(path, rs, &lite, SQLTARGET_SQLITE, table, nCommit);
+}
+
 class InsertRoundTrip : public testing::Test
 {
 protected:
@@ -141,17 +179,30 @@ protected:
                L"\"At\" timestamp(6), amount numeric(38,10), \"BIG\" bigint)";
     }
 
+    // A fresh schema (dropped at the end) holding the table, given as its name and columns.
+    CString NewSchema(LPCWSTR base, const CString& table)
+    {
+        const CString schema = Unique(base);
+        m_schemas.push_back(schema);
+        Exec(m_pg, L"CREATE SCHEMA " + schema);
+        Exec(m_pg, L"CREATE TABLE " + schema + L"." + table);
+        return schema;
+    }
+
+    // psql runs the script in the schema; what it said where it failed.
+    static std::string RunInPsql(const CString& scriptUnix, const CString& schema)
+    {
+        std::string out;
+        const int rc = ql::RunPsqlScript(std::wstring(QlTestDb::WindowsPathOf(scriptUnix)),
+                                         std::wstring(schema), &out);
+        return rc == 0 ? std::string() : "psql ended with " + std::to_string(rc) + ": " + out;
+    }
+
     // Runs the script into a fresh schema and counts the rows that differ from the reference.
     CString RunAndCompare(const CString& scriptUnix)
     {
-        CString schema = Unique(L"ql_tgt");
-        m_schemas.push_back(schema);
-        Exec(m_pg, L"CREATE SCHEMA " + schema);
-        Exec(m_pg, L"CREATE TABLE " + schema + L"." + QuotePg(kTable) + PgColumns());
-        std::string out;
-        int rc = ql::RunPsqlScript(std::wstring(QlTestDb::WindowsPathOf(scriptUnix)),
-                                   std::wstring(schema), &out);
-        EXPECT_EQ(0, rc) << out;
+        const CString schema = NewSchema(L"ql_tgt", QuotePg(kTable) + PgColumns());
+        EXPECT_EQ("", RunInPsql(scriptUnix, schema));
         CString ref = m_strReference + L"." + QuotePg(kTable);
         CString tgt = schema + L"." + QuotePg(kTable);
         EXPECT_EQ(CString(L"5"), QlConnTest::QueryText(m_pg, L"SELECT count(*) FROM " + tgt));
@@ -266,12 +317,9 @@ void InsertRoundTrip::FromSQLiteBody()
 // would stop at its first statement with a syntax error.
 TEST_F(InsertRoundTrip, NamesReservedByPostgreSQLAreQuoted)
 {
-    const CString schema = Unique(L"ql_kw");
-    m_schemas.push_back(schema);
-    Exec(m_pg, L"CREATE SCHEMA " + schema);
-    const CString columns = L" (\"limit\" int, \"offset\" int, \"do\" int, \"window\" text, "
-                            L"\"array\" text, \"returning\" int, \"verbose\" int)";
-    Exec(m_pg, L"CREATE TABLE " + schema + L".\"lateral\"" + columns);
+    const CString columns = L"\"lateral\" (\"limit\" int, \"offset\" int, \"do\" int, "
+                            L"\"window\" text, \"array\" text, \"returning\" int, \"verbose\" int)";
+    const CString schema = NewSchema(L"ql_kw", columns);
     Exec(m_pg, L"INSERT INTO " + schema + L".\"lateral\" VALUES (1, 2, 3, 'w', 'a', 4, 5)");
     TempOutput script(L".sql");
     {
@@ -280,14 +328,8 @@ TEST_F(InsertRoundTrip, NamesReservedByPostgreSQLAreQuoted)
                             RS_READONLY | RS_UNBOUND | RS_NUMERIC_AS_TEXT));
         WriteScript(script.Path(), rs, &m_pg, SQLTARGET_POSTGRESQL, L"lateral");
     }
-    const CString target = Unique(L"ql_kw_t");
-    m_schemas.push_back(target);
-    Exec(m_pg, L"CREATE SCHEMA " + target);
-    Exec(m_pg, L"CREATE TABLE " + target + L".\"lateral\"" + columns);
-    std::string out;
-    EXPECT_EQ(0, ql::RunPsqlScript(std::wstring(QlTestDb::WindowsPathOf(script.Unix())),
-                                   std::wstring(target), &out))
-        << out;
+    const CString target = NewSchema(L"ql_kw_t", columns);
+    EXPECT_EQ("", RunInPsql(script.Unix(), target));
     EXPECT_EQ(CString(L"0"), QlConnTest::CountDifferingRows(m_pg, schema + L".\"lateral\"",
                                                             target + L".\"lateral\""));
 }
@@ -304,31 +346,14 @@ TEST(InsertScriptForSQLite, KeywordNamesRunInSqlite3)
     Exec(lite, create);
     Exec(lite, L"INSERT INTO \"notnull\" VALUES (1, 'r', 3, 4, 5)");
     TempOutput script(L".sql");
-    {
-        CRRecordset rs(&lite);
-        ASSERT_TRUE(rs.Open(L"SELECT * FROM \"notnull\"", RS_FORWARD_ONLY,
-                            RS_READONLY | RS_UNBOUND | RS_NUMERIC_AS_TEXT));
-        WriteScript(script.Path(), rs, &lite, SQLTARGET_SQLITE, L"notnull");
-    }
+    WriteSQLiteScript(lite, script.Path(), L"notnull");
     EXPECT_EQ(
         "INSERT INTO \"notnull\" (\"limit\",\"returning\",\"isnull\",\"autoincrement\",plain) "
         "VALUES(1,'r',3,4,5);\n\n",
         ReadBytes(script.Path()));
-    CRDatabase check;
-    ASSERT_TRUE(check.Open(target.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
-    Exec(check, create);
-    check.Close();
-    std::string out;
-    EXPECT_EQ(0, ql::RunNative(L"sqlite3 -bail '" + std::wstring(target.Path()) + L"' '.read " +
-                                   std::wstring(script.Unix()) + L"'",
-                               &out))
-        << out;
-    ASSERT_TRUE(check.Open(target.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
-    EXPECT_EQ(CString(L"1|r|3|4|5"),
-              QlConnTest::QueryText(check,
-                                    L"SELECT \"limit\" || '|' || \"returning\" || '|' || "
-                                    L"\"isnull\" || '|' || \"autoincrement\" || '|' || plain "
-                                    L"FROM \"notnull\""));
+    CreateIn(target, create);
+    EXPECT_EQ("", RunInSqlite3(target, script));
+    EXPECT_EQ("1|r|3|4|5\n", Sqlite3Rows(target, L"SELECT * FROM [notnull]"));
 }
 
 namespace {
@@ -363,17 +388,10 @@ void SaveTableScript(CRDatabaseHelper& helper, const CStringPair& table, int nTa
 // columns come out as in the source.
 TEST_F(InsertRoundTrip, ComputedAndAlwaysIdentityColumnsRunInTheNativeClients)
 {
-    const CString columns = L" (id int GENERATED ALWAYS AS IDENTITY, a int, "
+    const CString columns = L"g (id int GENERATED ALWAYS AS IDENTITY, a int, "
                             L"\"Twice A\" int GENERATED ALWAYS AS (a * 2) STORED, "
                             L"d int GENERATED BY DEFAULT AS IDENTITY, t text)";
-    const CString source = Unique(L"ql_gen"), target = Unique(L"ql_gen_t");
-    m_schemas.push_back(source);
-    m_schemas.push_back(target);
-    for (const CString& schema : {source, target})
-    {
-        Exec(m_pg, L"CREATE SCHEMA " + schema);
-        Exec(m_pg, L"CREATE TABLE " + schema + L".g" + columns);
-    }
+    const CString source = NewSchema(L"ql_gen", columns), target = NewSchema(L"ql_gen_t", columns);
     Exec(m_pg, L"INSERT INTO " + source + L".g (a, t) VALUES (5, 'x'), (NULL, NULL), (7, 'y')");
     Exec(m_pg, L"DELETE FROM " + source + L".g WHERE a IS NULL"); // ids 1 and 3 remain
     CRDatabaseHelper pg;
@@ -383,10 +401,7 @@ TEST_F(InsertRoundTrip, ComputedAndAlwaysIdentityColumnsRunInTheNativeClients)
     EXPECT_EQ(0u,
               ReadBytes(pgScript.Path())
                   .find("INSERT INTO g (id,a,d,t) OVERRIDING SYSTEM VALUE VALUES(1,5,1,'x');\n"));
-    std::string out;
-    EXPECT_EQ(0, ql::RunPsqlScript(std::wstring(QlTestDb::WindowsPathOf(pgScript.Unix())),
-                                   std::wstring(target), &out))
-        << out;
+    EXPECT_EQ("", RunInPsql(pgScript.Unix(), target));
     EXPECT_EQ(CString(L"0"), QlConnTest::CountDifferingRows(m_pg, source + L".g", target + L".g"));
 
     // SQLite: a virtual and a stored column, the script run by sqlite3.
@@ -399,19 +414,10 @@ TEST_F(InsertRoundTrip, ComputedAndAlwaysIdentityColumnsRunInTheNativeClients)
     Exec(lite.GetDatabase(), L"INSERT INTO g (id, a, t) VALUES (1, 5, 'x'), (2, 7, NULL)");
     TempOutput liteScript(L".sql");
     SaveTableScript(lite, CStringPair(L"", L"g"), SQLTARGET_SQLITE, liteScript.Path());
-    {
-        CRDatabase check;
-        ASSERT_TRUE(check.Open(targetFile.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
-        Exec(check, create);
-    }
-    EXPECT_EQ(0, ql::RunNative(L"sqlite3 -bail '" + std::wstring(targetFile.Path()) + L"' '.read " +
-                                   std::wstring(liteScript.Unix()) + L"'",
-                               &out))
-        << out;
-    ASSERT_EQ(0, ql::RunNative(L"sqlite3 '" + std::wstring(targetFile.Path()) +
-                                   L"' 'SELECT id, a, v, s, t FROM g ORDER BY 1'",
-                               &out));
-    EXPECT_EQ("1|5|10|5!|x\n2|7|14|7!|\n", out);
+    CreateIn(targetFile, create);
+    EXPECT_EQ("", RunInSqlite3(targetFile, liteScript));
+    EXPECT_EQ("1|5|10|5!|x\n2|7|14|7!|\n",
+              Sqlite3Rows(targetFile, L"SELECT id, a, v, s, t FROM g ORDER BY 1"));
 
     // MariaDB's virtual and persistent columns are left out for the PostgreSQL target as well.
     CRDatabaseHelper my;
@@ -428,123 +434,83 @@ TEST_F(InsertRoundTrip, ComputedAndAlwaysIdentityColumnsRunInTheNativeClients)
               ReadBytes(myScript.Path()));
 }
 
-// SQLite's driver reads a REAL to 15 digits (0.30000000000000004 as 0.3, as sqlite3 prints it):
-// the script writes the value the file holds, which sqlite3 inserts as the same number. Two
-// numbers of a column that read alike cannot be told apart, and the script says so. The script
-// commits every two rows in transactions it begins (sqlite3 refuses a COMMIT without one).
-TEST(InsertScriptForSQLite, RealsKeepEveryDigitInSqlite3)
+// SQLite's driver reads a REAL to 15 digits (0.30000000000000004 as 0.3, as sqlite3 prints it),
+// and a column without a declared type as numbers or as texts after its first value: a text
+// SQLite would never write as a number ('007', '.5', '-0') is no number the file holds, nor is a
+// number read as text (7 where the first value is a text) a text. The script writes each value
+// as the number or text the file holds, which sqlite3 inserts alike, and commits every two rows
+// in transactions it begins (sqlite3 refuses a COMMIT without one). Values of a column that
+// read alike cannot be told apart, and the script says so.
+TEST(InsertScriptForSQLite, ValuesKeepTheirDigitsAndKindInSqlite3)
 {
-    QlTestDb::TempSQLiteFile source, target;
-    const CString create = L"CREATE TABLE r (id integer, x real, i integer, n, m numeric)";
-    CRDatabase lite;
-    ASSERT_TRUE(lite.Open(source.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
-    Exec(lite, create);
-    Exec(lite,
-         L"INSERT INTO r VALUES (1, 0.1 + 0.2, 1.0000000000000002, 1.2345678901234567, "
-         L"12345678901234567890), (2, 0.5, 7, 1.7976931348623157e308, 2), (3, NULL, NULL, 'x', "
-         L"NULL), (4, -2.5e-300 / 3, 4.9e-324, 100.0 / 3, 0.1 * 3)");
-    auto write = [&](const CString& path) {
-        CRRecordset rs(&lite);
-        ASSERT_TRUE(rs.Open(L"SELECT * FROM r ORDER BY 1", RS_FORWARD_ONLY,
-                            RS_READONLY | RS_UNBOUND | RS_NUMERIC_AS_TEXT));
-        WriteScript(path, rs, &lite, SQLTARGET_SQLITE, L"r", 2);
-    };
-    TempOutput script(L".sql");
-    write(script.Path());
+    struct Case
     {
-        CRDatabase check;
-        ASSERT_TRUE(check.Open(target.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
-        Exec(check, create);
-    }
-    std::string out;
-    EXPECT_EQ(0, ql::RunNative(L"sqlite3 -bail '" + std::wstring(target.Path()) + L"' '.read " +
-                                   std::wstring(script.Unix()) + L"'",
-                               &out))
-        << out;
-    auto rows = [](const QlTestDb::TempSQLiteFile& file) {
-        std::string text;
-        ql::RunNative(L"sqlite3 '" + std::wstring(file.Path()) +
-                          L"' 'SELECT id, quote(x), quote(i), quote(n), quote(m) FROM r "
-                          L"ORDER BY 1'",
-                      &text);
-        return text;
+        LPCWSTR table, columns, rows, quoted;
+        // Changes that make two values read alike, and the words of the refusal.
+        std::vector<std::pair<std::vector<CString>, LPCWSTR>> alike;
     };
-    const std::string expected = rows(source);
-    EXPECT_NE(std::string::npos, expected.find("1|3.00000000000000044408e-01|")) << expected;
-    EXPECT_EQ(expected, rows(target)) << ReadBytes(script.Path());
-    const std::string text = ReadBytes(script.Path());
-    EXPECT_EQ(0u, text.find("BEGIN ;\nINSERT INTO r "));
-    EXPECT_NE(std::string::npos,
-              text.find("COMMIT ;\nBEGIN ;\nINSERT INTO r (id,x,i,n,m) VALUES(3,"));
-    EXPECT_EQ(text.size() - 9, text.rfind("COMMIT ;\n"));
-
-    // 0.3 beside 0.30000000000000004: both read as 0.3.
-    Exec(lite, L"UPDATE r SET x = 0.3 WHERE id = 2");
-    TempOutput refused(L".sql");
-    const auto error = QlConnTest::Catch([&] { write(refused.Path()); });
-    ASSERT_TRUE(error != nullptr);
-    EXPECT_NE(-1, error->m_strError.Find(L"several numbers that SQLite's driver reads as 0.3"))
-        << CStringA(error->m_strError).GetString();
-    // The integer 2 beside 2.0000000000000004, both read as 2.
-    Exec(lite, L"UPDATE r SET x = 0.5 WHERE id = 2");
-    Exec(lite, L"UPDATE r SET m = 2.0000000000000004 WHERE id = 3");
-    const auto again = QlConnTest::Catch([&] { write(refused.Path()); });
-    ASSERT_TRUE(again != nullptr);
-    EXPECT_NE(-1, again->m_strError.Find(L"reads as 2 "))
-        << CStringA(again->m_strError).GetString();
-}
-
-// A column without a declared type keeps each value as it was given, and the driver reads it as
-// numbers or as texts after its first value. A text that SQLite would never write as a number
-// ('007', '.5', '-0') is no number the file holds, and a number read as text (7 where the first
-// value is a text) is no text: the script writes each as the kind it is, and sqlite3 keeps it so.
-// A number and a text of one column that read alike (8 and '8') cannot be told apart.
-TEST(InsertScriptForSQLite, ValuesOfAColumnWithoutATypeKeepTheirKind)
-{
+    const Case cases[] = {
+        {L"r",
+         L"id integer, x real, i integer, n, m numeric",
+         L"(1, 0.1 + 0.2, 1.0000000000000002, 1.2345678901234567, 12345678901234567890), "
+         L"(2, 0.5, 7, 1.7976931348623157e308, 2), (3, NULL, NULL, 'x', NULL), "
+         L"(4, -2.5e-300 / 3, 4.9e-324, 100.0 / 3, 0.1 * 3)",
+         L"quote(x), quote(i), quote(n), quote(m)",
+         {{{L"UPDATE r SET x = 0.3 WHERE id = 2"},
+           L"several numbers that SQLite's driver reads as 0.3"},
+          // The integer 2 beside 2.0000000000000004.
+          {{L"UPDATE r SET x = 0.5 WHERE id = 2",
+            L"UPDATE r SET m = 2.0000000000000004 WHERE id = 3"},
+           L"reads as 2 "}}},
+        {L"u",
+         L"id integer, v",
+         L"(1, 7), (2, '007'), (3, '.5'), (4, '-0'), (5, 1.5), (6, '5.'), (7, 0), (8, -12)",
+         L"quote(v)",
+         {}},
+        {L"w",
+         L"id integer, v",
+         L"(1, 'abc'), (2, 7), (3, 1.5), (4, '12'), (5, 0.1 + 0.2), (6, -4), (7, '1.5x')",
+         L"quote(v)",
+         {{{L"INSERT INTO w VALUES (8, 8), (9, '8')"},
+           L"a number and a text that SQLite's driver reads as 8"}}},
+    };
     QlTestDb::TempSQLiteFile source, target;
     CRDatabase lite;
     ASSERT_TRUE(lite.Open(source.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
-    Exec(lite, L"CREATE TABLE u (id integer, v)");
-    Exec(lite, L"CREATE TABLE w (id integer, v)");
-    Exec(lite, L"INSERT INTO u VALUES (1, 7), (2, '007'), (3, '.5'), (4, '-0'), (5, 1.5), "
-               L"(6, '5.'), (7, 0), (8, -12)");
-    Exec(lite, L"INSERT INTO w VALUES (1, 'abc'), (2, 7), (3, 1.5), (4, '12'), (5, 0.1 + 0.2), "
-               L"(6, -4), (7, '1.5x')");
-    TempOutput script(L".sql"), second(L".sql");
-    auto write = [&](const CString& path, LPCWSTR table) {
-        CRRecordset rs(&lite);
-        ASSERT_TRUE(rs.Open(CString(L"SELECT * FROM ") + table + L" ORDER BY 1", RS_FORWARD_ONLY,
-                            RS_READONLY | RS_UNBOUND | RS_NUMERIC_AS_TEXT));
-        WriteScript(path, rs, &lite, SQLTARGET_SQLITE, table);
-    };
-    write(script.Path(), L"u");
-    write(second.Path(), L"w");
+    for (const Case& c : cases)
     {
-        CRDatabase check;
-        ASSERT_TRUE(check.Open(target.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
-        Exec(check, L"CREATE TABLE u (id integer, v)");
-        Exec(check, L"CREATE TABLE w (id integer, v)");
-    }
-    std::string out;
-    for (const TempOutput* file : {&script, &second})
-        EXPECT_EQ(0, ql::RunNative(L"sqlite3 -bail '" + std::wstring(target.Path()) + L"' '.read " +
-                                       std::wstring(file->Unix()) + L"'",
-                                   &out))
-            << out;
-    auto rows = [](const QlTestDb::TempSQLiteFile& file) {
-        std::string text;
-        ql::RunNative(L"sqlite3 '" + std::wstring(file.Path()) +
-                          L"' 'SELECT id, quote(v) FROM u UNION ALL SELECT 10 + id, quote(v) "
-                          L"FROM w ORDER BY 1'",
-                      &text);
-        return text;
-    };
-    EXPECT_EQ(rows(source), rows(target)) << ReadBytes(script.Path()) << ReadBytes(second.Path());
+        SCOPED_TRACE(CStringA(c.table).GetString());
+        const CString create = CString(L"CREATE TABLE ") + c.table + L" (" + c.columns + L")";
+        Exec(lite, create);
+        Exec(lite, CString(L"INSERT INTO ") + c.table + L" VALUES " + c.rows);
+        TempOutput script(L".sql");
+        WriteSQLiteScript(lite, script.Path(), c.table, 2);
+        CreateIn(target, create);
+        EXPECT_EQ("", RunInSqlite3(target, script));
+        const CString query =
+            CString(L"SELECT id, ") + c.quoted + L" FROM " + c.table + L" ORDER BY 1";
+        const std::string rows = Sqlite3Rows(source, query);
+        EXPECT_EQ(rows, Sqlite3Rows(target, query)) << ReadBytes(script.Path());
+        if (c.table == CString(L"r"))
+        {
+            EXPECT_NE(std::string::npos, rows.find("1|3.00000000000000044408e-01|")) << rows;
+        }
+        // BEGIN, two rows, COMMIT, BEGIN, the next two...
+        const std::string text = ReadBytes(script.Path()), commit = "COMMIT ;\n";
+        EXPECT_EQ(0u, text.find("BEGIN ;\nINSERT INTO "));
+        const size_t next = text.find(commit + "BEGIN ;\n");
+        EXPECT_EQ(text.find(" VALUES(3,"), text.find(" VALUES(", next)) << text;
+        EXPECT_EQ(text.size() - commit.size(), text.rfind(commit));
 
-    Exec(lite, L"INSERT INTO w VALUES (8, 8), (9, '8')");
-    TempOutput refused(L".sql");
-    const auto error = QlConnTest::Catch([&] { write(refused.Path(), L"w"); });
-    ASSERT_TRUE(error != nullptr);
-    EXPECT_NE(-1, error->m_strError.Find(L"a number and a text that SQLite's driver reads as 8"))
-        << CStringA(error->m_strError).GetString();
+        for (const auto& [changes, said] : c.alike)
+        {
+            for (const CString& sql : changes)
+                Exec(lite, sql);
+            TempOutput refused(L".sql");
+            const auto error =
+                QlConnTest::Catch([&] { WriteSQLiteScript(lite, refused.Path(), c.table); });
+            ASSERT_TRUE(error != nullptr) << CStringA(said).GetString();
+            EXPECT_NE(-1, error->m_strError.Find(said)) << CStringA(error->m_strError).GetString();
+        }
+    }
 }

@@ -44,6 +44,14 @@ protected:
         auto e = Catch([&] { m_helper.GetDatabase().ExecuteSQL(sql); });
         ASSERT_FALSE(e) << A(sql) << ": " << A(e->m_strError);
     }
+    // Creates a routine (kind FUNCTION or PROCEDURE) of the parameters given, dropped at the
+    // end: PostgreSQL's by its parameters too, which tell overloads apart.
+    void Create(LPCWSTR kind, const CString& name, const CString& params, const CString& rest)
+    {
+        Exec(CString(L"CREATE ") + kind + L" " + name + L"(" + params + L") " + rest);
+        m_cleanup.push_back(CString(L"DROP ") + kind + L" " + name +
+                            (m_helper.GetDBMSKind() == DBMS_MYSQL ? L"" : L"(" + params + L")"));
+    }
     // Reads the parameters, sets the named inputs and runs the call. The error of a refused
     // value, or of the database, is returned.
     CString Run(const CStringPair& name, const std::vector<std::pair<CString, CString>>& values,
@@ -113,19 +121,13 @@ TEST_F(ProcCallServer, PostgreSQLFunctionsAndProcedures)
     const CString f = Unique(L"qlf"), f2 = Unique(L"qlf2"), p = Unique(L"qlp"), t = Unique(L"qlt");
     Exec(L"CREATE TABLE " + t + L" (v text)");
     m_cleanup.push_back(L"DROP TABLE " + t);
-    Exec(L"CREATE FUNCTION " + f +
-         L"(a int, b text) RETURNS int LANGUAGE plpgsql AS "
-         L"$$ BEGIN INSERT INTO " +
-         t + L" VALUES (b); RETURN a + length(b); END $$");
-    m_cleanup.push_back(L"DROP FUNCTION " + f);
-    Exec(L"CREATE FUNCTION " + f2 +
-         L"(a int, OUT b int, OUT c text, OUT d boolean, OUT e boolean) LANGUAGE sql AS "
-         L"$$ SELECT a * 2, 'x'::text, a > 0, a < 0 $$");
-    m_cleanup.push_back(L"DROP FUNCTION " + f2);
-    Exec(L"CREATE PROCEDURE " + p +
-         L"(IN a int, INOUT b int, INOUT c text) LANGUAGE plpgsql AS "
-         L"$$ BEGIN b := a + b; c := 'r' || a; END $$");
-    m_cleanup.push_back(L"DROP PROCEDURE " + p);
+    Create(L"FUNCTION", f, L"a int, b text",
+           L"RETURNS int LANGUAGE plpgsql AS $$ BEGIN INSERT INTO " + t +
+               L" VALUES (b); RETURN a + length(b); END $$");
+    Create(L"FUNCTION", f2, L"a int, OUT b int, OUT c text, OUT d boolean, OUT e boolean",
+           L"LANGUAGE sql AS $$ SELECT a * 2, 'x'::text, a > 0, a < 0 $$");
+    Create(L"PROCEDURE", p, L"IN a int, INOUT b int, INOUT c text",
+           L"LANGUAGE plpgsql AS $$ BEGIN b := a + b; c := 'r' || a; END $$");
 
     EXPECT_EQ("", A(Run({L"public", f}, {{L"a", L"5"}, {L"b", L"O'Brien\\x"}}))) << Listing();
     EXPECT_EQ("14", Value(L"")) << Listing() << A(m_sql);
@@ -147,24 +149,15 @@ TEST_F(ProcCallServer, PostgreSQLFunctionsAndProcedures)
     // made a call of every parameter of them all, which matched none); by CALL only where that
     // one is a procedure.
     const CString o = Unique(L"qlo"), o2 = Unique(L"qlo2");
-    Exec(L"CREATE FUNCTION " + o + L"(a int) RETURNS int LANGUAGE sql AS $$ SELECT a * 10 $$");
-    m_cleanup.push_back(L"DROP FUNCTION " + o + L"(int)");
-    Exec(L"CREATE FUNCTION " + o +
-         L"(a text, b text) RETURNS text LANGUAGE sql AS $$ SELECT a || b $$");
-    m_cleanup.push_back(L"DROP FUNCTION " + o + L"(text, text)");
-    Exec(L"CREATE PROCEDURE " + o + L"(INOUT c date) LANGUAGE plpgsql AS $$ BEGIN END $$");
-    m_cleanup.push_back(L"DROP PROCEDURE " + o + L"(date)");
+    Create(L"FUNCTION", o, L"a int", L"RETURNS int LANGUAGE sql AS $$ SELECT a * 10 $$");
+    Create(L"FUNCTION", o, L"a text, b text", L"RETURNS text LANGUAGE sql AS $$ SELECT a || b $$");
+    Create(L"PROCEDURE", o, L"INOUT c date", L"LANGUAGE plpgsql AS $$ BEGIN END $$");
     EXPECT_EQ("", A(Run({L"public", o}, {{L"a", L"4"}}))) << Listing() << A(m_sql);
     EXPECT_EQ(":5:4 a:1:4 ", Listing());
     EXPECT_EQ("40", Value(L"")) << A(m_sql);
-    Exec(L"CREATE PROCEDURE " + o2 +
-         L"(INOUT a int) LANGUAGE plpgsql AS $$ BEGIN a := a + 1; END $$");
-    m_cleanup.push_back(L"DROP PROCEDURE " + o2 + L"(int)");
-    Exec(L"CREATE FUNCTION " + o2 +
-         L"(b int, c int) RETURNS SETOF int LANGUAGE sql AS $$ SELECT b $$");
-    m_cleanup.push_back(L"DROP FUNCTION " + o2 + L"(int, int)");
-    Exec(L"CREATE FUNCTION " + o2 + L"(d text) RETURNS void LANGUAGE sql AS $$ SELECT $$");
-    m_cleanup.push_back(L"DROP FUNCTION " + o2 + L"(text)");
+    Create(L"PROCEDURE", o2, L"INOUT a int", L"LANGUAGE plpgsql AS $$ BEGIN a := a + 1; END $$");
+    Create(L"FUNCTION", o2, L"b int, c int", L"RETURNS SETOF int LANGUAGE sql AS $$ SELECT b $$");
+    Create(L"FUNCTION", o2, L"d text", L"RETURNS void LANGUAGE sql AS $$ SELECT $$");
     EXPECT_EQ("", A(Run({L"public", o2}, {{L"a", L"4"}}))) << Listing() << A(m_sql);
     EXPECT_EQ("a:2:4 ", Listing());
     EXPECT_EQ("CALL", A(m_sql.Left(4)));
@@ -172,10 +165,8 @@ TEST_F(ProcCallServer, PostgreSQLFunctionsAndProcedures)
 
     // A VARIADIC parameter takes its array whole, as psql's f(VARIADIC '{...}').
     const CString v = Unique(L"qlv");
-    Exec(L"CREATE FUNCTION " + v +
-         L"(a text, VARIADIC b int[]) RETURNS text LANGUAGE sql AS "
-         L"$$ SELECT a || array_length(b, 1) || ':' || b[1] $$");
-    m_cleanup.push_back(L"DROP FUNCTION " + v);
+    Create(L"FUNCTION", v, L"a text, VARIADIC b int[]",
+           L"RETURNS text LANGUAGE sql AS $$ SELECT a || array_length(b, 1) || ':' || b[1] $$");
     EXPECT_EQ("", A(Run({L"public", v}, {{L"a", L"n"}, {L"b", L"{7,8,9}"}}))) << A(m_sql);
     EXPECT_EQ("n3:7", Value(L"")) << A(m_sql);
 
@@ -192,15 +183,10 @@ TEST_F(ProcCallServer, MariaDBFunctionsAndProcedures)
     const CString f = Unique(L"qlf"), p = Unique(L"qlp"), t = Unique(L"qlt");
     Exec(L"CREATE TABLE " + t + L" (v varchar(200)) CHARACTER SET utf8mb4");
     m_cleanup.push_back(L"DROP TABLE " + t);
-    Exec(L"CREATE FUNCTION " + f +
-         L"(a int, b varchar(200)) RETURNS int DETERMINISTIC "
-         L"RETURN a + char_length(b)");
-    m_cleanup.push_back(L"DROP FUNCTION " + f);
-    Exec(L"CREATE PROCEDURE " + p +
-         L"(IN a int, INOUT b int, OUT c varchar(20), IN d varchar(200)) "
-         L"BEGIN SET b = a + b; SET c = concat('r', a); INSERT INTO " +
-         t + L" VALUES (d); END");
-    m_cleanup.push_back(L"DROP PROCEDURE " + p);
+    Create(L"FUNCTION", f, L"a int, b varchar(200)",
+           L"RETURNS int DETERMINISTIC RETURN a + char_length(b)");
+    Create(L"PROCEDURE", p, L"IN a int, INOUT b int, OUT c varchar(20), IN d varchar(200)",
+           L"BEGIN SET b = a + b; SET c = concat('r', a); INSERT INTO " + t + L" VALUES (d); END");
 
     EXPECT_EQ("", A(Run({L"", f}, {{L"a", L"1"}, {L"b", L"abc"}}))) << Listing();
     EXPECT_EQ("SELECT", A(m_sql.Left(6)));
@@ -221,10 +207,8 @@ TEST_F(ProcCallServer, MariaDBProcedureAndFunctionOfOneName)
     const CString d = Unique(L"qld"), t = Unique(L"qlt");
     Exec(L"CREATE TABLE " + t + L" (v int)");
     m_cleanup.push_back(L"DROP TABLE " + t);
-    Exec(L"CREATE PROCEDURE " + d + L"(IN a int) INSERT INTO " + t + L" VALUES (a)");
-    m_cleanup.push_back(L"DROP PROCEDURE " + d);
-    Exec(L"CREATE FUNCTION " + d + L"(b int) RETURNS int RETURN b * 2");
-    m_cleanup.push_back(L"DROP FUNCTION " + d);
+    Create(L"PROCEDURE", d, L"IN a int", L"INSERT INTO " + t + L" VALUES (a)");
+    Create(L"FUNCTION", d, L"b int", L"RETURNS int RETURN b * 2");
 
     EXPECT_EQ("", A(Run({L"", d}, {{L"a", L"5"}}, CDBStoredProcInfo::typeProcedure)))
         << Listing() << A(m_sql);
@@ -317,11 +301,10 @@ TEST_F(ProcCallServer, MariaDBValuesOfItsOwnTypesGoAsTyped)
 {
     Connect(QlTestDb::MariaDBConnect());
     const CString p = Unique(L"qlp");
-    Exec(L"CREATE PROCEDURE " + p +
-         L"(INOUT m BIGINT UNSIGNED, IN d DATETIME(6), INOUT g DATETIME(6), OUT r VARCHAR(40), "
-         L"IN b BIT(1), OUT c VARCHAR(40), INOUT i INT UNSIGNED, INOUT s SMALLINT UNSIGNED) "
-         L"BEGIN SET r = CAST(d AS CHAR); SET c = CAST(b + 0 AS CHAR); END");
-    m_cleanup.push_back(L"DROP PROCEDURE " + p);
+    Create(L"PROCEDURE", p,
+           L"INOUT m BIGINT UNSIGNED, IN d DATETIME(6), INOUT g DATETIME(6), OUT r VARCHAR(40), "
+           L"IN b BIT(1), OUT c VARCHAR(40), INOUT i INT UNSIGNED, INOUT s SMALLINT UNSIGNED",
+           L"BEGIN SET r = CAST(d AS CHAR); SET c = CAST(b + 0 AS CHAR); END");
     std::vector<std::pair<CString, CString>> values = {{L"m", L"18446744073709551615"},
                                                        {L"d", L"2024-03-05 07:08:09.123456"},
                                                        {L"g", L"2024-03-05 07:08:09.654321"},
@@ -351,9 +334,9 @@ TEST_F(ProcCallServer, ProcedureChangingTheSessionLeavesLaterReadsAsTheyWere)
     };
     const Case cases[] = {
         {QlTestDb::PostgresConnect(),
-         L"() LANGUAGE plpgsql AS $$ BEGIN SET datestyle = 'SQL, DMY'; END $$",
+         L"LANGUAGE plpgsql AS $$ BEGIN SET datestyle = 'SQL, DMY'; END $$",
          L"SELECT date '2024-03-05'"},
-        {QlTestDb::MariaDBConnect(), L"() SET character_set_results = latin1",
+        {QlTestDb::MariaDBConnect(), L"SET character_set_results = latin1",
          L"SELECT _utf8mb4 'd\u00e9j\u00e0 \u20ac'"},
     };
     for (const Case& c : cases)
@@ -361,8 +344,7 @@ TEST_F(ProcCallServer, ProcedureChangingTheSessionLeavesLaterReadsAsTheyWere)
         SCOPED_TRACE(A(c.connect.Left(25)));
         Connect(c.connect);
         const CString p = Unique(L"qlp");
-        Exec(L"CREATE PROCEDURE " + p + c.body);
-        m_cleanup.push_back(L"DROP PROCEDURE " + p);
+        Create(L"PROCEDURE", p, L"", c.body);
         const CString before = Scalar(c.probe);
         auto e = Catch([&] {
             ReadProcedureParams(m_helper, {L"", p}, m_params, m_bReturn);
@@ -387,9 +369,7 @@ TEST_F(ProcCallServer, MariaDBCallLeavesTheConnectionFreeOnceFinished)
 {
     Connect(QlTestDb::MariaDBConnect());
     const CString p = Unique(L"qlp");
-    Exec(L"CREATE PROCEDURE " + p +
-         L"(IN a int, OUT c varchar(20)) BEGIN SET c = concat('r', a); END");
-    m_cleanup.push_back(L"DROP PROCEDURE " + p);
+    Create(L"PROCEDURE", p, L"IN a int, OUT c varchar(20)", L"BEGIN SET c = concat('r', a); END");
     auto e = Catch([&] {
         ReadProcedureParams(m_helper, {L"", p}, m_params, m_bReturn);
         m_params[0].m_strValue = L"7";
@@ -411,9 +391,8 @@ TEST_F(ProcCallServer, MariaDBCallLeavesTheConnectionFreeOnceFinished)
     // A procedure that fails after its rows (MariaDB reports the SIGNAL as the next result):
     // finishing the call fails with the procedure's error, and the connection stays usable.
     const CString bad = Unique(L"qlpbad");
-    Exec(L"CREATE PROCEDURE " + bad +
-         L"() BEGIN SELECT 1; SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'late failure'; END");
-    m_cleanup.push_back(L"DROP PROCEDURE " + bad);
+    Create(L"PROCEDURE", bad, L"",
+           L"BEGIN SELECT 1; SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'late failure'; END");
     CRRecordset rs(&m_helper.GetDatabase());
     auto late = Catch([&] {
         rs.Open(L"CALL " + bad + L"()", RS_FORWARD_ONLY, RS_READONLY);
@@ -432,10 +411,9 @@ TEST_F(ProcCallServer, OutputTextBeyondASCIIAtFullSize)
     const std::wstring kFull = L"\u00dc\u20ac\U0001F600abcdefg"; // 10 characters, 11 UTF-16 units
     Connect(QlTestDb::MariaDBConnect());
     const CString p = Unique(L"qlp");
-    Exec(L"CREATE PROCEDURE " + p +
-         L"(IN a varchar(10) CHARACTER SET utf8mb4, OUT c varchar(10) CHARACTER SET utf8mb4) "
-         L"SET c = a");
-    m_cleanup.push_back(L"DROP PROCEDURE " + p);
+    Create(L"PROCEDURE", p,
+           L"IN a varchar(10) CHARACTER SET utf8mb4, OUT c varchar(10) CHARACTER SET utf8mb4",
+           L"SET c = a");
     EXPECT_EQ("", A(Run({L"", p}, {{L"a", kFull.c_str()}}))) << Listing();
     EXPECT_TRUE(kFull == WideValue(L"c")) << WideValue(L"c").size() << " units";
     TearDown();
@@ -443,9 +421,8 @@ TEST_F(ProcCallServer, OutputTextBeyondASCIIAtFullSize)
 
     Connect(QlTestDb::PostgresConnect());
     const CString q = Unique(L"qlp");
-    Exec(L"CREATE PROCEDURE " + q +
-         L"(IN a varchar(10), INOUT c varchar(10)) LANGUAGE plpgsql AS $$ BEGIN c := a; END $$");
-    m_cleanup.push_back(L"DROP PROCEDURE " + q);
+    Create(L"PROCEDURE", q, L"IN a varchar(10), INOUT c varchar(10)",
+           L"LANGUAGE plpgsql AS $$ BEGIN c := a; END $$");
     EXPECT_EQ("", A(Run({L"public", q}, {{L"a", kFull.c_str()}, {L"c", L"x"}}))) << Listing();
     EXPECT_TRUE(kFull == WideValue(L"c")) << WideValue(L"c").size() << " units " << Listing();
 }
@@ -459,9 +436,8 @@ TEST_F(ProcCallServer, OutputTextPastTheDriversFigureArrivesWhole)
         half += L"0123456789";
     Connect(QlTestDb::PostgresConnect());
     const CString q = Unique(L"qlp");
-    Exec(L"CREATE PROCEDURE " + q +
-         L"(IN a text, INOUT c text) LANGUAGE plpgsql AS $$ BEGIN c := repeat(a, 4); END $$");
-    m_cleanup.push_back(L"DROP PROCEDURE " + q);
+    Create(L"PROCEDURE", q, L"IN a text, INOUT c text",
+           L"LANGUAGE plpgsql AS $$ BEGIN c := repeat(a, 4); END $$");
     EXPECT_EQ("", A(Run({L"public", q}, {{L"a", half.c_str()}, {L"c", L"x"}}))) << Listing();
     EXPECT_EQ(20000u, WideValue(L"c").size()) << Listing();
     EXPECT_EQ("", A(DescribeCutOutputs(m_params)));
@@ -473,10 +449,9 @@ TEST_F(ProcCallServer, OutputPastItsRoomIsToldCut)
 {
     Connect(QlTestDb::PostgresConnect());
     const CString q = Unique(L"qlp");
-    Exec(L"CREATE PROCEDURE " + q +
-         L"(IN n int, INOUT c text, INOUT b bytea) LANGUAGE plpgsql AS "
-         L"$$ BEGIN c := repeat('x', n); b := convert_to(repeat('y', n), 'UTF8'); END $$");
-    m_cleanup.push_back(L"DROP PROCEDURE " + q);
+    Create(L"PROCEDURE", q, L"IN n int, INOUT c text, INOUT b bytea",
+           L"LANGUAGE plpgsql AS "
+           L"$$ BEGIN c := repeat('x', n); b := convert_to(repeat('y', n), 'UTF8'); END $$");
     EXPECT_EQ("", A(Run({L"public", q}, {{L"n", L"70000"}, {L"c", L"x"}, {L"b", L"00"}})))
         << Listing();
     EXPECT_EQ(65536u, WideValue(L"c").size()) << Listing();

@@ -23,6 +23,21 @@ enum Product
     kMariaDB
 };
 
+// A query's result window in the host over the rows the statement gives, as the program opens
+// one after running it; null when the statement or the window failed.
+CGridChildFrame* OpenResultWindow(CRDatabaseHelper* pHelper, CHostFrame* pHost, const CString& sql)
+{
+    auto rs = std::make_unique<CRRecordset>(&pHelper->GetDatabase());
+    if (!rs->Open(sql, RS_STATIC, RS_NUMERIC_AS_TEXT))
+        return nullptr;
+    std::unique_ptr<Zelt::ICursor> cursor = std::move(rs);
+    auto* pFrame = new CGridChildFrame(pHelper, cursor, kGridProcedure, CStringPair(), nullptr);
+    if (!pFrame->Create(nullptr, L"Query", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                        CFrameWnd::rectDefault, pHost))
+        return nullptr;
+    return pFrame;
+}
+
 class GridFrame : public testing::TestWithParam<int>
 {
 protected:
@@ -146,18 +161,9 @@ TEST_P(GridFrame, SortFilterAndRefreshRebuildTheSelect)
 
 TEST_P(GridFrame, UnsafeRebuildIsRefusedAndTheWindowKeepsItsRows)
 {
-    std::unique_ptr<Zelt::ICursor> cursor;
-    {
-        auto rs = std::make_unique<CRRecordset>(&m_helper.GetDatabase());
-        const CString sql = GetParam() == kSQLite || GetParam() == kMariaDB
-                                ? L"SELECT * FROM " + m_table + L" ORDER BY id DESC LIMIT 3"
-                                : L"SELECT * FROM " + m_table + L" ORDER BY id DESC LIMIT 3";
-        ASSERT_TRUE(rs->Open(sql, RS_STATIC, RS_NUMERIC_AS_TEXT));
-        cursor = std::move(rs);
-    }
-    auto* pFrame = new CGridChildFrame(&m_helper, cursor, kGridProcedure, CStringPair(), nullptr);
-    ASSERT_TRUE(pFrame->Create(nullptr, L"Query", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                               CFrameWnd::rectDefault, m_pHost));
+    CGridChildFrame* pFrame = OpenResultWindow(
+        &m_helper, m_pHost, L"SELECT * FROM " + m_table + L" ORDER BY id DESC LIMIT 3");
+    ASSERT_NE(pFrame, nullptr);
     pFrame->GetView().ReadAllRows();
     EXPECT_EQ(pFrame->GetView().GetItemCount(), 3);
     MessageBoxes().clear();
@@ -173,17 +179,10 @@ TEST_P(GridFrame, UnsafeRebuildIsRefusedAndTheWindowKeepsItsRows)
 // Sort dialog and the header mark name that column alone.
 TEST_P(GridFrame, ResultWindowSortsByTheColumnClicked)
 {
-    std::unique_ptr<Zelt::ICursor> cursor;
-    {
-        auto rs = std::make_unique<CRRecordset>(&m_helper.GetDatabase());
-        ASSERT_TRUE(
-            rs->Open(L"SELECT id, 10 - id, 4 - id AS id FROM " + m_table + L" WHERE id <= 3",
-                     RS_STATIC, RS_NUMERIC_AS_TEXT));
-        cursor = std::move(rs);
-    }
-    auto* pFrame = new CGridChildFrame(&m_helper, cursor, kGridProcedure, CStringPair(), nullptr);
-    ASSERT_TRUE(pFrame->Create(nullptr, L"Query", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                               CFrameWnd::rectDefault, m_pHost));
+    CGridChildFrame* pFrame =
+        OpenResultWindow(&m_helper, m_pHost,
+                         L"SELECT id, 10 - id, 4 - id AS id FROM " + m_table + L" WHERE id <= 3");
+    ASSERT_NE(pFrame, nullptr);
     auto firstColumn = [&] {
         pFrame->GetView().ReadAllRows();
         std::string ids;
@@ -278,14 +277,9 @@ TEST(GridFrameResult, WritingStatementIsNotRunAgainSilently)
         return A(QlConnTest::QueryText(helper.GetDatabase(), L"SELECT COUNT(*) FROM " + table));
     };
     {
-        std::unique_ptr<Zelt::ICursor> cursor;
-        auto rs = std::make_unique<CRRecordset>(&helper.GetDatabase());
-        ASSERT_TRUE(rs->Open(L"INSERT INTO " + table + L" (v) VALUES (1) RETURNING id", RS_STATIC,
-                             RS_NUMERIC_AS_TEXT));
-        cursor = std::move(rs);
-        auto* pFrame = new CGridChildFrame(&helper, cursor, kGridProcedure, CStringPair(), nullptr);
-        ASSERT_TRUE(pFrame->Create(nullptr, L"Insert", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                                   CFrameWnd::rectDefault, pHost));
+        CGridChildFrame* pFrame = OpenResultWindow(
+            &helper, pHost, L"INSERT INTO " + table + L" (v) VALUES (1) RETURNING id");
+        ASSERT_NE(pFrame, nullptr);
         EXPECT_EQ(count(), "1");
         pFrame->Refresh(false); // options, reconnect: never asks, never runs it
         EXPECT_EQ(count(), "1");
@@ -300,15 +294,11 @@ TEST(GridFrameResult, WritingStatementIsNotRunAgainSilently)
     {
         // A sort runs the statement again too, and asks alike: the insert inside a WITH is valid
         // with an ORDER BY after it.
-        std::unique_ptr<Zelt::ICursor> cursor;
-        auto rs = std::make_unique<CRRecordset>(&helper.GetDatabase());
-        ASSERT_TRUE(rs->Open(L"WITH i AS (INSERT INTO " + table +
-                                 L" (v) VALUES (5) RETURNING id, v) SELECT * FROM i",
-                             RS_STATIC, RS_NUMERIC_AS_TEXT));
-        cursor = std::move(rs);
-        auto* pFrame = new CGridChildFrame(&helper, cursor, kGridProcedure, CStringPair(), nullptr);
-        ASSERT_TRUE(pFrame->Create(nullptr, L"Insert", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                                   CFrameWnd::rectDefault, pHost));
+        CGridChildFrame* pFrame =
+            OpenResultWindow(&helper, pHost,
+                             L"WITH i AS (INSERT INTO " + table +
+                                 L" (v) VALUES (5) RETURNING id, v) SELECT * FROM i");
+        ASSERT_NE(pFrame, nullptr);
         EXPECT_EQ(count(), "3");
         MessageBoxes().clear();
         pFrame->SortByColumn(0, false);
