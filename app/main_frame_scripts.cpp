@@ -24,6 +24,45 @@
 
 // ---- SQL query ----------------------------------------------------------------------------------
 
+namespace {
+
+// The line the query box gives a statement without rows.
+CString ChangedRowsText(SQLLEN nCount)
+{
+    CString text;
+    if (nCount < 1)
+        text = L"\nNo rows changed.";
+    else
+        text.Format(L"\n%d row(s) changed.", (int)nCount);
+    return text;
+}
+
+// Reads the results a statement has after the rows of its first (their rows are dropped); the
+// error one of them reports is kept in error. Runs where the rows were read, and throws nothing.
+void ReadLaterResults(Zelt::ICursor& source, std::unique_ptr<Zelt::CRDBException>& error)
+{
+    auto* pRecordset = dynamic_cast<CRRecordset*>(&source);
+    if (pRecordset == nullptr)
+        return;
+    try
+    {
+        while (pRecordset->MoreResults())
+        {}
+    }
+    catch (Zelt::CRDBException* e)
+    {
+        CExceptionHolder held(e);
+        error = std::make_unique<Zelt::CRDBException>(*e);
+    }
+    catch (CException* e)
+    {
+        CExceptionHolder held(e);
+        error = std::make_unique<Zelt::CRDBException>(FormatErrorText(e));
+    }
+}
+
+} // namespace
+
 void CMainFrame::OnSQLQuery()
 {
     if (IsConnected())
@@ -75,26 +114,19 @@ bool CMainFrame::ExecuteSQL(LPCWSTR pszText, bool bShowPlan)
             // On this thread: a transaction the statement opens first reads the results part
             // read, which belong to this thread's windows.
             db.FollowStatementStart(text);
-            if (!CRDatabaseHelper::IsCancelExecEnabled())
-            {
-                CWaitCursor wait;
-                bOpened = recordset->Open(text, nCursorType, nOptions);
-            }
-            else
-            {
-                bool bCancelled = false;
-                bOpened = m_dbHelper.OpenRecordset(recordset.get(), text, nCursorType, nOptions,
-                                                   nullptr, &bCancelled);
-                if (bCancelled)
-                    return;
-            }
+            // On a worker behind a wait dialog whatever the "CancelExec" option says, as a
+            // script's statements run: the user's statement may wait on the server for as long
+            // as it likes (a sleep, a row another session locks), and Cancel ends it.
+            bool bCancelled = false;
+            bOpened = m_dbHelper.OpenRecordset(recordset.get(), text, nCursorType, nOptions,
+                                               nullptr, &bCancelled);
+            if (bCancelled)
+                return;
             if (!bOpened)
             {
                 AfxMessageBox(L"Can't open recordset", MB_ICONERROR);
                 return;
             }
-            SQLLEN nCount = -1;
-            recordset->GetRowCount(&nCount);
             CString strTime = FormatElapsedTime(recordset->GetExecutionTime());
             if (!strTime.IsEmpty())
                 strTime = L"\nElapsed time: " + strTime + L".";
@@ -105,16 +137,32 @@ bool CMainFrame::ExecuteSQL(LPCWSTR pszText, bool bShowPlan)
                 strNote = L"\n\n" + strNote;
             if (recordset->GetColumnCount() <= 0)
             {
-                CString message;
-                if (nCount < 1)
-                    message = L"Executed OK.\nNo rows changed." + strTime;
-                else
-                    message.Format(L"Executed OK.\n%d row(s) changed.%s", (int)nCount,
-                                   strTime.GetString());
-                AfxMessageBox(message + strNote, MB_ICONINFORMATION);
+                // Each statement of the text without rows says what it changed, as psql says it
+                // for each ("UPDATE ...; DELETE ...; SELECT ..." runs whole on PostgreSQL); the
+                // first result with rows after them opens the window.
+                CString strCounts;
+                bool bRows = false;
+                try
+                {
+                    do
+                    {
+                        SQLLEN nCount = -1;
+                        recordset->GetRowCount(&nCount);
+                        strCounts += ChangedRowsText(nCount);
+                    } while (recordset->MoreResults() &&
+                             !(bRows = recordset->GetColumnCount() > 0));
+                }
+                catch (CException*)
+                {
+                    // What ran before the failing statement is said before its error.
+                    AfxMessageBox(L"Executed OK." + strCounts + strTime + strNote,
+                                  MB_ICONINFORMATION);
+                    throw;
+                }
+                AfxMessageBox(L"Executed OK." + strCounts + strTime + strNote, MB_ICONINFORMATION);
                 strNote.Empty();
                 bResult = true;
-                if (!recordset->MoreResults() || recordset->GetColumnCount() <= 0)
+                if (!bRows)
                     return;
             }
             // Columns the driver hands over without part of their values say why once.
@@ -128,16 +176,23 @@ bool CMainFrame::ExecuteSQL(LPCWSTR pszText, bool bShowPlan)
             Zelt::ICursor* pShown = recordset.release();
             // MySQL hands a procedure's (or a text's) further results over only after this one,
             // and takes no other statement meanwhile: the result is read whole here, as the
-            // mysql client reads it, and closing it drops the rest. The window keeps the rows.
+            // mysql client reads it, and the rest after it; the window keeps the rows. An error
+            // of a later result (a procedure's SIGNAL after its SELECT) is told once the window
+            // shows them, as mysql tells it after the rows.
+            auto laterError = std::make_shared<std::unique_ptr<Zelt::CRDBException>>();
             if (db.GetDBMSKind() == DBMS_MYSQL && !IsPlainStatement(DBMS_MYSQL, text))
             {
-                Zelt::CMemCursor* pMem = m_dbHelper.ReadToMemCursor(this, pShown, true);
+                Zelt::CMemCursor* pMem = m_dbHelper.ReadToMemCursor(
+                    this, pShown, true,
+                    [laterError](Zelt::ICursor& source) { ReadLaterResults(source, *laterError); });
                 if (pMem == nullptr)
                     return;
                 pShown = pMem;
             }
             OpenRecordsetWindow(pShown, title, 3, CStringPair(), true);
             bResult = true;
+            if (*laterError)
+                throw new Zelt::CRDBException(**laterError);
         },
         m_hWnd);
     return bResult;

@@ -135,6 +135,17 @@ CScriptFileRunResult RunScriptFile(CRDatabase& db, const CScriptFileRunOptions& 
         // A cancelled run ends its output with the word, not with a success line.
         if (result.bCancelled)
             host.AppendOutput(L"Cancelled.\r\n");
+        else if (result.nStatements > 0)
+        {
+            // SQL after the last separator ran nowhere (the clients send it at the end of the
+            // file): an error of the run, told where it stands.
+            const CString strUnended = script->GetUnendedNote();
+            if (!strUnended.IsEmpty())
+            {
+                ++result.nErrors;
+                host.AppendOutput(strUnended + L"\n\n");
+            }
+        }
 
         if (result.nStatements == 0)
         {

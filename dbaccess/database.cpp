@@ -925,6 +925,7 @@ void CRDatabase::FollowTransaction(LPCWSTR pszSQL, bool bSucceeded, const CStrin
     if (m_txn == TxnState::DriversAborted)
         EndDriversAbortedTransaction();
     const TxnProduct product = GetTxnProduct();
+    const TxnState before = m_txn;
     bool bRecovers = false;
     const TxnText text = ReadTransactionText(m_nDBMSKind, pszSQL, &bRecovers);
     // A text that ran whole past its ROLLBACK TO committed a usable transaction.
@@ -961,16 +962,36 @@ void CRDatabase::FollowTransaction(LPCWSTR pszSQL, bool bSucceeded, const CStrin
         break;
     default: break;
     }
+    TxnAnswer answer = TxnAnswer::None;
     if (step.bAsk)
     {
         // A MySQL statement whose result is still open may have further results waiting: the
         // question waits until the result closes (AskAgainAboutTransaction).
-        const TxnAnswer answer =
+        answer =
             product == TxnProduct::MySQL && bResultOpen ? TxnAnswer::None : AskTransactionOpen();
         FollowServerTransaction(answer);
     }
     else
         EnterTxnState(step.next);
+    if (product == TxnProduct::MySQL && before == TxnState::Program && m_txn == TxnState::Program)
+    {
+        // The transaction the program began goes on after a commit of the server's own (see
+        // TxnFollowAnswer), but what ran before that is committed: the user hears it here, not
+        // from a rollback at the end that no longer takes it back.
+        if (step.bAsk && answer == TxnAnswer::Closed)
+        {
+            if (m_bProgramWorkDone)
+                strNote += CString(strNote.IsEmpty() ? L"" : L"\n") +
+                           L"The server committed the open transaction at this statement, as "
+                           L"MySQL and MariaDB do before a table is created or changed and at "
+                           L"other statements that end one: what ran before it in the "
+                           L"transaction is committed, and no rollback takes it back. The "
+                           L"transaction goes on with what follows.";
+            m_bProgramWorkDone = false;
+        }
+        else if (bSucceeded)
+            m_bProgramWorkDone = true;
+    }
     if (m_txn == TxnState::Aborted && step.note == TxnStep::noteAborted)
         m_strAbortError = strError;
     if (bSucceeded && product == TxnProduct::PostgreSQL && TxnIsOpen(m_txn) && pszSQL != nullptr &&
@@ -1041,7 +1062,10 @@ void CRDatabase::EnterTxnState(TxnState next)
     if (next != TxnState::Aborted)
         m_strAbortError.Empty();
     if (!TxnIsOpen(next))
+    {
         m_bSavepointMade = false;
+        m_bProgramWorkDone = false;
+    }
     m_txn = next;
 }
 
@@ -1457,6 +1481,7 @@ bool CRDatabase::BeginProgramTransaction(TxnState state)
         ThrowRDBException(this, nRet, SQL_NULL_HSTMT);
     m_txn = state;
     m_strAbortError.Empty();
+    m_bProgramWorkDone = false;
     return true;
 }
 

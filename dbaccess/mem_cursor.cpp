@@ -373,6 +373,17 @@ void CMemCursor::DeleteSource()
     m_nextBlocks.Clear();
 }
 
+void CMemCursor::EndSource()
+{
+    if (m_source && m_sourceEnd)
+    {
+        const std::function<void(ICursor&)> end = std::move(m_sourceEnd);
+        m_sourceEnd = nullptr;
+        end(*m_source);
+    }
+    DeleteSource();
+}
+
 template <class Read>
 bool CMemCursor::ReadSource(Read read)
 {
@@ -453,7 +464,7 @@ bool CMemCursor::ReadOnWhile(More more)
                 FetchRow();
         }
         if (m_source && m_source->IsEOF())
-            DeleteSource();
+            EndSource();
     });
     m_nCurrentRow = current;
     return m_source != nullptr;
@@ -854,7 +865,7 @@ bool CMemCursor::ReadFirstSourceRow()
             return false;
     }
     if (m_source->IsEOF())
-        DeleteSource();
+        EndSource();
     else
         FetchRow();
     return true;
@@ -881,7 +892,7 @@ bool CMemCursor::MoveFirst()
 bool CMemCursor::MoveNext()
 {
     if (m_source && m_source->IsEOF())
-        DeleteSource();
+        EndSource();
     const int count = static_cast<int>(m_rows.size());
     if (m_source)
     {
@@ -896,7 +907,7 @@ bool CMemCursor::MoveNext()
                 if (!bMoved)
                     return;
                 if (m_source->IsEOF())
-                    DeleteSource();
+                    EndSource();
                 else
                     FetchRow();
             }
@@ -939,7 +950,7 @@ bool CMemCursor::MoveLast()
         if (!MoveNext())
             return false;
     }
-    DeleteSource();
+    EndSource();
     if (m_rows.empty())
         return false;
     m_nCurrentRow = static_cast<int>(m_rows.size()) - 1;
@@ -980,7 +991,7 @@ bool CMemCursor::SetAbsolutePosition(int row)
     }
     // The source ended before the row: one row past the last is the end position, as on a
     // drained cursor; rows further on do not exist and the cursor stays where it was.
-    DeleteSource();
+    EndSource();
     if (row - 1 <= static_cast<int>(m_rows.size()))
     {
         m_nCurrentRow = row - 1;

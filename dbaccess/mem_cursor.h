@@ -109,6 +109,10 @@ public:
     [[noreturn]] void ThrowStopError() const;
     // Called once, on the reading thread, when the rows stop.
     void SetStopNotice(std::function<void()> notice) { m_stopNotice = std::move(notice); }
+    // Called once, on the reading thread, with the source when it has given its last row and
+    // before it is deleted: what its statement still says after the rows is read there (a
+    // MariaDB procedure reports its error after the rows it returned). It must not throw.
+    void SetSourceEnd(std::function<void(ICursor&)> end) { m_sourceEnd = std::move(end); }
 
     // Rows changed in place, for a window whose edits the server has taken: every other row
     // keeps its index, and the rows the source has still to give come after the last as before
@@ -176,6 +180,8 @@ public:
 
 private:
     void DeleteSource();
+    // The source has given its last row: SetSourceEnd's function, then DeleteSource.
+    void EndSource();
     // Runs a read of the source; a failure there stops the rows (see IsStopped) and gives false.
     template <class Read>
     bool ReadSource(Read read);
@@ -211,6 +217,7 @@ private:
     CRDatabase* m_pWatchedDatabase = nullptr;
     std::unique_ptr<CRDBException> m_stopError;
     std::function<void()> m_stopNotice;
+    std::function<void(ICursor&)> m_sourceEnd;
     std::vector<CColumnEntry> m_columns;
     std::vector<CItemValue*> m_rows;
     int m_nCurrentRow = -1;

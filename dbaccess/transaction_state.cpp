@@ -180,7 +180,13 @@ TxnState TxnFollowAnswer(TxnState state, TxnAnswer answer, TxnProduct product)
         if (state == TxnState::User || state == TxnState::Beginning)
             return TxnState::UserUnknown;
         return state;
-    case TxnAnswer::Closed: return TxnState::None;
+    case TxnAnswer::Closed:
+        // MySQL with autocommit off holds no transaction between a statement that opened none
+        // (a SET before the first change) or ended one (a table created commits what ran before
+        // it, a procedure may COMMIT) and the next statement, which opens the next one: the
+        // transaction the program began goes on, as mysql's goes on under autocommit = 0, and
+        // its end (Commit? No) still reaches what follows.
+        return product == TxnProduct::MySQL && state == TxnState::Program ? state : TxnState::None;
     case TxnAnswer::Open:
         switch (state)
         {

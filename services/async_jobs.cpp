@@ -276,12 +276,14 @@ bool CRDatabaseHelper::ExecuteProcedure(CRRecordset* pRecordset, CWnd* pParent, 
 }
 
 Zelt::CMemCursor* CRDatabaseHelper::ReadToMemCursor(CWnd* pParent, Zelt::ICursor* pSource,
-                                                    bool bProgress)
+                                                    bool bProgress,
+                                                    std::function<void(Zelt::ICursor&)> sourceEnd)
 {
     auto* pMem = new Zelt::CMemCursor(std::unique_ptr<Zelt::ICursor>(pSource));
     std::unique_ptr<Zelt::CMemCursor> mem(pMem);
     if (mem->GetColumnCount() <= 0)
         return nullptr;
+    mem->SetSourceEnd(std::move(sourceEnd));
     if (!bProgress)
     {
         mem->MoveFirst();

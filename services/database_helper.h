@@ -122,8 +122,9 @@ public:
                           const std::function<void()>& after = {});
     // Wraps pSource (taken over) in a memory cursor. With progress every row is read on a worker
     // behind an own dialog; cancelled or failed reads give null. Without progress only the first
-    // row is read, here. No columns: null.
-    Zelt::CMemCursor* ReadToMemCursor(CWnd* pParent, Zelt::ICursor* pSource, bool bProgress);
+    // row is read, here. No columns: null. sourceEnd: see CMemCursor::SetSourceEnd.
+    Zelt::CMemCursor* ReadToMemCursor(CWnd* pParent, Zelt::ICursor* pSource, bool bProgress,
+                                      std::function<void(Zelt::ICursor&)> sourceEnd = nullptr);
     // Connect on a worker behind "Connecting to database..." (Cancel only when "CancelExec" is
     // on and the driver manager can cancel a connection).
     bool ConnectAsync(LPCWSTR pszConnect, CWnd* pParent, UINT nConnectionTimeout,

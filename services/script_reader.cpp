@@ -55,6 +55,7 @@ void CSQLScript::ResetScan(int offset)
     m_items.clear();
     m_deferred.clear();
     m_bQuit = false;
+    m_unended.clear();
 }
 
 // sqlite3 reads a line that starts with "." in its first column as its dot-command, and drops
@@ -373,6 +374,24 @@ void CSQLScript::PassClientRows()
     m_nConsumed = m_nReadOffset;
 }
 
+CString CSQLScript::GetUnendedNote() const
+{
+    CString strText;
+    if (StripComments(m_unended.c_str(), strText, m_nDialect) && strText.Trim().IsEmpty())
+        return CString();
+    // Its first line says which text it is.
+    CString strShown = CString(m_unended.c_str()).Trim();
+    const int nBreak = strShown.FindOneOf(L"\r\n");
+    if (nBreak >= 0)
+        strShown = strShown.Left(nBreak).TrimRight() + L" ...";
+    if (strShown.GetLength() > 200)
+        strShown = strShown.Left(200) + L" ...";
+    return L"Not run: the script ends with text after its last separator \"" + GetSeparator() +
+           L"\", which ends no statement there (an unclosed quote or comment, or a statement "
+           L"without the separator):\n" +
+           strShown;
+}
+
 bool CSQLScript::GetNextStatement(CString& statement)
 {
     statement.Empty();
@@ -432,6 +451,8 @@ bool CSQLScript::GetNextStatement(CString& statement)
                 // Commands met in a statement that never ended are still told.
                 if (m_lexer.GetSeparator().empty() && !text.empty())
                     QueueStatement(text);
+                else if (!text.empty())
+                    m_unended = text;
                 m_items.insert(m_items.end(), m_deferred.begin(), m_deferred.end());
                 m_deferred.clear();
                 return PopItem(statement);

@@ -103,6 +103,12 @@ public:
     // (the lines after it up to "\.") the reader has passed over; -1 for any other statement.
     int GetClientRowsPassed() const { return m_nClientRows; }
 
+    // Once GetNextStatement has said there is no further statement: the words for the SQL the
+    // script ends with after its last separator (an unclosed quote or comment, a statement
+    // without the separator), which the reader returns as no statement while psql, mysql and
+    // sqlite3 send it at the end of the file; "" when only blanks and comments follow it.
+    CString GetUnendedNote() const;
+
 protected:
     // Sets the separator and its flags and forgets any pending text.
     void SetSeparator(LPCWSTR separator);
@@ -155,6 +161,7 @@ private:
     std::deque<CItem> m_items;     // found, to be returned first
     std::vector<CItem> m_deferred; // commands met inside the statement under way
     bool m_bQuit = false;          // the client quits after the items
+    std::wstring m_unended;        // the text after the last separator at the end
 
     // The current line and the position in it where scanning resumes: what follows the last
     // separator found is the pending text (kept as a position so that a long line is not

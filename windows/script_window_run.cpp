@@ -240,6 +240,12 @@ CScriptWindowRunResult CWindowRun::Run(LPCWSTR pszText, LPCWSTR pszSeparator, bo
         return result;
     }
 
+    // SQL after the last separator ran nowhere (the clients send it at the end of the file):
+    // the run says so before it calls itself done.
+    const CString strUnended =
+        result.nStatements == 0 || result.bStopped ? CString() : script.GetUnendedNote();
+    if (!strUnended.IsEmpty())
+        m_host.Message(strUnended, MB_ICONEXCLAMATION);
     if (result.nStatements == 0)
     {
         if (bTransaction)

@@ -172,6 +172,22 @@ protected:
         ExpectError(sql, start);
     }
 
+    // Cancel while the server waits: no error box, and the connection goes on.
+    void ExpectCancelled(const std::wstring& sql)
+    {
+        program.PostCommand(kSQLQuery);
+        HWND dlg = program.WaitForDialog(L"Execute SQL");
+        ASSERT_NE(dlg, nullptr);
+        ql::CProgram::SetText(dlg, 1001, sql);
+        ql::CProgram::Click(dlg, IDOK);
+        EXPECT_TRUE(program.CancelWaitDialog()) << Narrow(sql);
+        // The question closes and the statement ends in the program's time; then no box is left.
+        EXPECT_TRUE(program.WaitUntilIdle());
+        ASSERT_TRUE(program.Settle());
+        EXPECT_EQ(program.TakeMessageBox(0), L"");
+        ExpectGrid(L"SELECT 7", 1, 1);
+    }
+
     // Opens the query's grid, edits a column of the grid's row (both from 0) and closes the
     // window; the texts of the boxes the edit brought.
     std::wstring EditInQuery(const std::wstring& sql, int row, int column, const std::wstring& text)
@@ -302,6 +318,8 @@ TEST_F(QueriesE2E, PostgreSQLStatementsOfEveryKind)
     ExpectError(L"SELEC 1", kODBCError);
     // An error met while the rows are read.
     ExpectError(L"SELECT 1/(5-g) FROM generate_series(1,10) g", kODBCError);
+    // Cancel is offered whatever the CancelExec option says (off here).
+    ExpectCancelled(L"SELECT pg_sleep(60)");
     const Outcome wide = Run(L"SELECT v AS \"\u00e9t\u00e9\", repeat('x', 5000000) AS big FROM " +
                              t + L" WHERE id = 2");
     ASSERT_EQ(wide.cells.size(), 2u) << Describe(wide);
@@ -336,20 +354,16 @@ TEST_F(QueriesE2E, PostgreSQLCancelledWideAndDroppedUnderAWindow)
     EXPECT_TRUE(StartsWith(o.boxes, L"Executed OK.\n3 row(s) changed.")) << Describe(o);
     EXPECT_EQ(o.rows, 3) << Describe(o);
     EXPECT_EQ(o.cells, (std::vector<std::wstring>{L"1", L"a"})) << Describe(o);
+    // Several without a result: each one's count, as psql gives them, then the rows after them.
+    o = Run(L"UPDATE " + t + L" SET v = v WHERE id < 3; DELETE FROM " + t +
+            L" WHERE id < 0; UPDATE " + t + L" SET v = v; SELECT v FROM " + t + L" ORDER BY id");
+    EXPECT_TRUE(StartsWith(o.boxes,
+                           L"Executed OK.\n2 row(s) changed.\nNo rows changed.\n3 row(s) changed."))
+        << Describe(o);
+    EXPECT_EQ(o.rows, 3) << Describe(o);
     ExpectError(L"SELECT 1/(2-g) FROM generate_series(1,3) g", kODBCError);
 
-    // Cancel while the server sleeps: no error box, and the connection goes on.
-    program.PostCommand(kSQLQuery);
-    HWND dlg = program.WaitForDialog(L"Execute SQL");
-    ASSERT_NE(dlg, nullptr);
-    ql::CProgram::SetText(dlg, 1001, L"SELECT pg_sleep(60)");
-    ql::CProgram::Click(dlg, IDOK);
-    EXPECT_TRUE(program.CancelWaitDialog());
-    // The question closes and the statement ends in the program's time; then no box is left.
-    EXPECT_TRUE(program.WaitUntilIdle());
-    ASSERT_TRUE(program.Settle());
-    EXPECT_EQ(program.TakeMessageBox(0), L"");
-    ExpectGrid(L"SELECT 7", 1, 1);
+    ExpectCancelled(L"SELECT pg_sleep(60)");
 
     // The table of an open window is dropped: Refresh reports the server's error, the window
     // keeps what it showed and closes normally.
@@ -520,16 +534,25 @@ TEST_F(QueriesE2E, MariaDBStatementsOfEveryKind)
 {
     StartOn(QlTestDb::MariaDBConnect());
     const std::wstring t = L"qlqf_" + m_tag;
-    const std::wstring p = L"qlqfp_" + m_tag;
+    const std::wstring p = L"qlqfp_" + m_tag, failing = L"qlqfs_" + m_tag;
     m_drops.push_back(L"DROP TABLE IF EXISTS " + t);
     m_drops.push_back(L"DROP PROCEDURE IF EXISTS " + p);
+    m_drops.push_back(L"DROP PROCEDURE IF EXISTS " + failing);
     Execute(L"CREATE TABLE " + t + L" (id INTEGER, v TEXT)");
     Execute(L"INSERT INTO " + t + L" VALUES (1, 'a'), (2, 'b')");
     Execute(L"CREATE PROCEDURE " + p + L"() BEGIN SELECT 1 AS a; SELECT 2 AS b, 3 AS c; END");
+    Execute(L"CREATE PROCEDURE " + failing +
+            L"() BEGIN SELECT 1 AS a; SELECT 2 AS b; SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+            L"'failed after its rows'; END");
 
     ExpectError(L"-- only a comment", kSyntax);
     ExpectExecuted(L"SET @x = 1", kNoRows);
     ExpectGrid(L"CALL " + p + L"()", 1, 1);
+    // An error after the rows, as mysql prints it after them: the rows, then the error.
+    const Outcome failed = Run(L"CALL " + failing + L"()");
+    EXPECT_TRUE(StartsWith(failed.boxes, kODBCError)) << Describe(failed);
+    EXPECT_NE(failed.boxes.find(L"failed after its rows"), std::wstring::npos) << Describe(failed);
+    EXPECT_EQ(failed.cells, (std::vector<std::wstring>{L"1"})) << Describe(failed);
     ExpectGrid(L"SHOW TABLES", -1, 1);
     ExpectGrid(L"EXPLAIN SELECT * FROM " + t, -1, 10);
     ExpectGrid(L"SELECT * FROM " + t + L" WHERE 1 = 0", 0, 2);

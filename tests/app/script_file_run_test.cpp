@@ -114,6 +114,16 @@ TEST_F(ScriptFileRun, FailuresAreFramedInTheOutputAndCounted)
     Run(ok, L";", false, false);
     EXPECT_STREQ(ok.m_output.Right(35), L"\nExecuted successfully (1 queries)!");
     EXPECT_EQ(ok.m_nBeep, (UINT)MB_OK);
+
+    // SQL after the last separator, which psql, mysql and sqlite3 send at the end of the file,
+    // runs nowhere here: the run says so and does not call itself successful.
+    WriteScript("insert into t values(1);\r\ninsert into t values(2)\r\n");
+    CRecordingHost unended(m_db);
+    EXPECT_EQ(Run(unended, L";", false, false).nErrors, 1);
+    EXPECT_NE(unended.m_output.Find(L"Not run: "), -1);
+    EXPECT_NE(unended.m_output.Find(L"\ninsert into t values(2)"), -1);
+    EXPECT_STREQ(unended.m_output.Right(24), L"\nExecuted with 1 errors!");
+    EXPECT_STREQ(Count(), L"4");
 }
 
 TEST_F(ScriptFileRun, WrongSeparatorOrCommentsOnly)

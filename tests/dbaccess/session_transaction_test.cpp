@@ -206,6 +206,35 @@ TEST_P(SessionTransaction, TheUsersCommitEndsTheProgramsTransaction)
     EXPECT_FALSE(OpenOnServer());
 }
 
+// A transaction the program began (Begin Transaction, a script run's "Open transaction") goes on
+// over statements after which the server holds none until the next one: a setting before the
+// first change, and a table created (MariaDB commits what ran before it, as it always does). What
+// follows them is still in it, and its rollback takes it back, as mysql's under autocommit = 0.
+TEST_P(SessionTransaction, TheProgramsTransactionGoesOnWhereTheServerHoldsNoneForAMoment)
+{
+    const CString setting = GetParam() == postgres  ? L"SET application_name = 'ql_txn'"
+                            : GetParam() == mariadb ? L"SET @ql_txn = 1"
+                                                    : L"PRAGMA cache_size = 100";
+    ASSERT_TRUE(m_db.BeginTrans());
+    ASSERT_NO_FATAL_FAILURE(Run(setting));
+    EXPECT_EQ(m_db.TakeSessionNote(), L"") << "nothing was committed";
+    ASSERT_NO_FATAL_FAILURE(Insert(1));
+    EXPECT_TRUE(m_db.IsInTransaction());
+    EXPECT_EQ(Seen(), L"0");
+    ASSERT_NO_FATAL_FAILURE(Run(L"CREATE TABLE " + m_table + L"_made (id int)"));
+    // The user hears of the server's commit where it happens.
+    const CString note = m_db.TakeSessionNote();
+    EXPECT_EQ(note.Find(L"The server committed the open transaction"),
+              GetParam() == mariadb ? 0 : -1)
+        << Narrow(note);
+    ASSERT_NO_FATAL_FAILURE(Insert(2));
+    EXPECT_TRUE(m_db.IsInTransaction());
+    EXPECT_FALSE(Catch([&] { m_db.EndTrans(false); }));
+    EXPECT_EQ(Seen(), GetParam() == mariadb ? L"1" : L"0");
+    EXPECT_FALSE(OpenOnServer());
+    Catch([&] { m_other.ExecuteSQL(L"DROP TABLE " + m_table + L"_made"); });
+}
+
 // PostgreSQL: a chained commit commits and goes on in a new transaction; psqlODBC's own
 // bookkeeping of the statements in the old one must not fail the next statement.
 TEST_P(SessionTransaction, ACommitAndChainGoesOnInTheNextTransaction)

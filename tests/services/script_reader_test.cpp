@@ -45,6 +45,49 @@ TEST(ScriptSplitter, SemicolonSeparatesOutsideQuotesAndBrackets)
     EXPECT_EQ(Split(L"a\nEnD\nb\nend", L"end"), (Pieces{L"a\n", L"\nb\n"}));
 }
 
+// The SQL a script ends with after its last separator, which runs nowhere, is told with its first
+// line; blanks and comments there are nothing to tell.
+TEST(ScriptSplitter, TextAfterTheLastSeparatorIsTold)
+{
+    const UINT mysql = SCRIPT_DIALECT_MYSQL | SCRIPT_DIALECT_BACKSLASH_QUOTES;
+    const struct
+    {
+        const wchar_t* text;
+        const wchar_t* separator;
+        UINT dialect;
+        const wchar_t* told; // the text shown after the words; nullptr: nothing told
+    } cases[] = {
+        {L"select 1; select 2", L";", SCRIPT_DIALECT_STANDARD, L"\nselect 2"},
+        {L"select 1;\r\nselect 'x;\r\nselect 2;", L";", SCRIPT_DIALECT_STANDARD,
+         L"\nselect 'x; ..."},
+        {L"select 1; /* open", L";", SCRIPT_DIALECT_STANDARD, L"\n/* open"},
+        {L"select $$a;\nb", L";", SCRIPT_DIALECT_DOLLAR_QUOTES, L"\nselect $$a; ..."},
+        {L"delimiter //\nselect 1//\nselect 2;", L";", mysql, L"\"//\", which"},
+        {L"select 1;\n-- done\n/* all */\n  \n", L";", SCRIPT_DIALECT_STANDARD, nullptr},
+        {L"select 1;\n-- a line comment at the very end", L";", SCRIPT_DIALECT_STANDARD, nullptr},
+        {L"select 1\n\nselect 2", L"", SCRIPT_DIALECT_STANDARD, nullptr},
+        {L"select 1\nGO\nselect 2\n", L"GO", SCRIPT_DIALECT_STANDARD, L"\nselect 2"},
+    };
+    for (const auto& c : cases)
+    {
+        CSQLScriptStr script(c.text, c.separator);
+        script.SetDialect(c.dialect);
+        CString statement;
+        while (script.GetNextStatement(statement))
+        {}
+        EXPECT_FALSE(script.GetNextStatement(statement));
+        const CString note = script.GetUnendedNote();
+        if (c.told == nullptr)
+            EXPECT_TRUE(note.IsEmpty()) << CStringA(c.text).GetString();
+        else
+        {
+            EXPECT_EQ(note.Find(L"Not run: "), 0) << CStringA(c.text).GetString();
+            EXPECT_NE(note.Find(c.told), -1)
+                << CStringA(c.text).GetString() << ": " << CStringA(note).GetString();
+        }
+    }
+}
+
 TEST(ScriptSplitter, CommentsHideSeparatorsAndQuotes)
 {
     EXPECT_EQ(Split(L"-- a; b\nselect 1;", L";"), (Pieces{L"-- a; b\nselect 1"}));

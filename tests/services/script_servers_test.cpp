@@ -54,6 +54,8 @@ int RunScript(CRDatabase& db, const CString& text, LPCWSTR separator)
 // Runs a command of the machine's shell and waits for its end; "" when it succeeded, else what
 // went wrong. Wine starts a Unix program but cannot wait for it or read its exit code: the shell
 // writes the code into a file when the command has ended, and the test waits for that file.
+// The handles CreateProcess gives back for a Unix program are left alone: Wine fills them with
+// what its stack held, another handle of this process maybe (see ql::RunNative).
 std::string RunTool(const CString& command)
 {
     const CString marker = QlTestDb::NewUnixTempPath(L"tool", L".rc");
@@ -66,8 +68,6 @@ std::string RunTool(const CString& command)
                           &startup, &process))
         return "cannot start the shell: error " + std::to_string(::GetLastError());
     line.ReleaseBuffer();
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
     const CString windowsMarker = QlTestDb::WindowsPathOf(marker);
     if (!ql::WaitFor([&] { return ::GetFileAttributesW(windowsMarker) != INVALID_FILE_ATTRIBUTES; },
                      60000))

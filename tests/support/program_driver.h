@@ -290,6 +290,10 @@ inline int RunNative(const std::wstring& commandLine, std::string* output = null
     // Wine starts a Unix program detached: there is no process handle to wait on and Windows
     // pipes do not reach it. The shell line writes the output and then the exit code to
     // files, and the exit code file tells that the program ended.
+    // The handles CreateProcess gives back for it are not this process's to close: Wine 8 fills
+    // them from its own stack (a "thread" 0x2a that was the test's HKEY_CURRENT_USER key, which
+    // closed made every later registry call of the test fail and the program start on stale
+    // settings).
     const std::wstring base = L"/tmp/quenlark-native-" + UniqueSuffix();
     const std::wstring captured = base + L".out", exitCode = base + L".rc";
     std::wstring line = L"/bin/sh -c \"" + commandLine + L" >" + captured + L" 2>&1; echo $? >" +
@@ -297,10 +301,6 @@ inline int RunNative(const std::wstring& commandLine, std::string* output = null
     PROCESS_INFORMATION pi = {};
     if (!StartProcess(nullptr, line, pi))
         return -1;
-    if (pi.hProcess)
-        CloseHandle(pi.hProcess);
-    if (pi.hThread)
-        CloseHandle(pi.hThread);
     std::string code;
     WaitFor([&] { return !(code = ReadFileBytes(L"Z:" + exitCode)).empty(); }, 600000);
     if (output)

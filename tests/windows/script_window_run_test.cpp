@@ -170,6 +170,15 @@ TEST_F(ScriptWindowRun, EmptyStatementsAndMissingSeparators)
     EXPECT_TRUE(r.bRolledBack);
     EXPECT_FALSE(m_db.IsInTransaction());
     EXPECT_STREQ(Count(), L"0");
+
+    // A statement after the last separator runs nowhere: said before the summary.
+    CScriptedHost unended(m_db, L"insert into t values(1);\ninsert into t values(2)");
+    Run(unended, false);
+    ASSERT_EQ(unended.m_messages.size(), 2u);
+    EXPECT_EQ(unended.m_messages[0].Find(L"Not run: "), 0);
+    EXPECT_NE(unended.m_messages[0].Find(L"\ninsert into t values(2)"), -1);
+    EXPECT_STREQ(unended.m_messages[1], L"Script executed successfully (1 of 1 queries).");
+    EXPECT_STREQ(Count(), L"1");
 }
 
 TEST_F(ScriptWindowRun, TransactionEndsAsTheUserSays)
