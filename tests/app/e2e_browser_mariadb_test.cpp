@@ -342,16 +342,6 @@ TEST_F(BrowserMariaDBE2E, TextTheServerKeepsFromTheUserIsSaidSo)
 
 } // namespace
 
-namespace {
-
-// Milliseconds since start.
-ULONGLONG Since(ULONGLONG start)
-{
-    return GetTickCount64() - start;
-}
-
-} // namespace
-
 // A table window shows its first rows, reads the rest on by itself, and then leaves nothing
 // running or open on the server; a slow view's first rows come at once, a statement of the
 // user's has the session at once (the view's read stops), and a window closed mid-read leaves
@@ -388,16 +378,18 @@ TEST_F(BrowserMariaDBE2E, WindowShowsFirstRowsAtOnceAndGivesTheSessionBack)
     EXPECT_EQ(running(), 0);
     EXPECT_TRUE(altered(L"extra1"));
 
-    ULONGLONG start = GetTickCount64();
+    // The view yields a row a millisecond, 100 s in all: a window that showed only once it had
+    // them all would not be there before its read ended.
     const HWND view = m_program.OpenObjectWindow(ID_QUERY_VIEWS, L"Views", db, L"slow", 20000);
     ASSERT_NE(view, nullptr) << m_program.Describe();
-    // Within a second on a quiet machine; the bound leaves room for a loaded one.
-    EXPECT_LT(Since(start), 5000u);
+    EXPECT_EQ(m_program.StatusPaneText(1).find(L"Rows 100000 "), std::wstring::npos)
+        << Narrow(m_program.StatusPaneText(1));
     // It reads on by itself: the rest's statement runs.
     ASSERT_TRUE(ql::WaitFor([&] { return running() == 1; }, 10000))
         << Narrow(m_program.StatusPaneText(1)) << " "
         << Narrow(std::wstring(m_db.Query(L"SELECT GROUP_CONCAT(info)" + others).GetString()));
-    start = GetTickCount64();
+    // The user's statement takes the session: its answer comes while the view's rest would
+    // still be reading, and the read is stopped for it.
     const std::vector<HWND> before = m_program.Children();
     ASSERT_TRUE(ql::RunQuery(m_program, L"SELECT 41 + 1 AS answer"));
     const HWND answer = m_program.WaitForNewGrid(before, 20000);
@@ -405,7 +397,6 @@ TEST_F(BrowserMariaDBE2E, WindowShowsFirstRowsAtOnceAndGivesTheSessionBack)
     EXPECT_TRUE(ql::WaitFor([&] {
         return m_program.StatusPaneText(1).find(L"Rows 1 Columns 1") != std::wstring::npos;
     })) << Narrow(m_program.StatusPaneText(1));
-    EXPECT_LT(Since(start), 5000u);
     EXPECT_TRUE(ql::WaitFor([&] { return running() == 0; }, 3000));
     EXPECT_EQ(m_program.FindMessageBox(), nullptr);
     // The view's window keeps its rows and says that its reading stopped.
