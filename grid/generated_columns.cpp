@@ -94,3 +94,28 @@ bool HasAlwaysIdentity(Zelt::ICursor* pCursor, const CGeneratedColumns& columns)
             return true;
     return false;
 }
+
+void NoteColumnsTakingNoValue(CRDatabase& db, Zelt::ICursor* cursor, LPCWSTR pszTable,
+                              std::vector<CString>& reasons)
+{
+    CGeneratedColumns generated;
+    const int count = cursor != nullptr ? cursor->GetColumnCount() : 0;
+    if (count <= 0 || !ReadGeneratedColumns(db, pszTable, generated) ||
+        (generated.computed.empty() && generated.alwaysIdentity.empty()))
+        return;
+    if (reasons.empty())
+        reasons.resize(count);
+    for (int col = 1; col <= count && col <= (int)reasons.size(); ++col)
+    {
+        const CString name = cursor->GetColumnName(col);
+        CString& reason = reasons[col - 1];
+        if (!reason.IsEmpty())
+            continue;
+        if (Listed(generated.computed, name, generated.bExactCase))
+            reason = L"The column " + name + L" is generated from other columns of " + pszTable +
+                     L" by the database: it takes no value of its own.";
+        else if (Listed(generated.alwaysIdentity, name, generated.bExactCase))
+            reason = L"The column " + name + L" is numbered by the database for each new row of " +
+                     pszTable + L" (an identity GENERATED ALWAYS): it takes no value of its own.";
+    }
+}
