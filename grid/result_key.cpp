@@ -34,29 +34,6 @@ bool ReadPostgreSQLPrimaryKey(CRDatabase& db, LPCWSTR pszName, std::vector<CStri
     return true;
 }
 
-void NoteSQLiteGeneratedColumns(CRDatabase& db, Zelt::ICursor* cursor, LPCWSTR pszTable,
-                                std::vector<CString>& reasons)
-{
-    CStringPair table;
-    std::vector<CString> generated;
-    const int count = cursor != nullptr ? cursor->GetColumnCount() : 0;
-    if (count <= 0 || !SplitTableName(pszTable, table) ||
-        !ReadSQLiteGeneratedColumns(db, table, generated) || generated.empty())
-        return;
-    if (reasons.empty())
-        reasons.resize(count);
-    for (int col = 1; col <= count && col <= (int)reasons.size(); ++col)
-    {
-        const CString name = cursor->GetColumnName(col);
-        for (const CString& column : generated)
-        {
-            if (reasons[col - 1].IsEmpty() && column.CompareNoCase(name) == 0)
-                reasons[col - 1] = L"The column " + name + L" is generated from other columns of " +
-                                   pszTable + L" by the database: it takes no value of its own.";
-        }
-    }
-}
-
 // SQLite: the primary key's columns in key order, from the table a name as written resolves to
 // (a temporary table first, as for the session's statements). MariaDB: SHOW KEYS, which resolves
 // the name as the server does for the session's statements, temporary tables included. Same

@@ -4,12 +4,12 @@
 
 #include "dbaccess/error_report.h"
 #include "dbaccess/mem_cursor.h"
+#include "grid/generated_columns.h"
 #include "resources/resource.h"
 #include "services/csv_data_file.h"
 #include "services/excel_data_file.h"
 #include "services/export_dialogs.h"
 #include "services/export_settings.h"
-#include "services/generated_columns.h"
 #include "services/html_data_file.h"
 #include "services/sql_data_file.h"
 #include "services/wait_dlg.h"
@@ -352,7 +352,8 @@ bool CRDatabaseHelper::SaveData(CWaitHolder& wait, CDataFile* pFile, Zelt::ICurs
         if (auto* pScript = dynamic_cast<CSQLDataFile*>(pFile); pScript && !pColumnMap)
         {
             CGeneratedColumns generated;
-            if (ReadGeneratedColumns(GetDatabase(), table, generated))
+            if (ReadGeneratedColumns(GetDatabase(), FormatObjectName(table, &GetDatabase(), true),
+                                     generated))
             {
                 if (!generated.computed.empty())
                 {

@@ -1,6 +1,7 @@
 // The grid window: construction, opening, reading and notifications.
 #include "windows/grid_child_frame.h"
 
+#include "grid/generated_columns.h"
 #include "grid/result_key.h"
 #include "grid/session_zone.h"
 
@@ -859,10 +860,9 @@ void CGridChildFrame::ReadKeys()
         ReadResultKey();
         return;
     }
-    if (m_nKind == kGridTable && m_pCursor && m_pHelper != nullptr &&
-        m_pHelper->GetDatabase().IsSQLite())
-        NoteSQLiteGeneratedColumns(m_pHelper->GetDatabase(), m_pCursor.get(),
-                                   m_pCursor->GetTableName(), m_view.m_columnNoEditReasons);
+    if (m_nKind == kGridTable && m_pCursor && m_pHelper != nullptr)
+        NoteColumnsTakingNoValue(m_pHelper->GetDatabase(), m_pCursor.get(),
+                                 m_pCursor->GetTableName(), m_view.m_columnNoEditReasons);
     if (m_nKind != kGridTable || m_pHeaderImages == nullptr || !theSettings.m_bShowKeysInGrid)
         return;
     RunReportingErrors([&] {
@@ -878,10 +878,11 @@ void CGridChildFrame::ReadKeys()
 }
 
 // A query's columns that it computes or renames are no columns of its table: their first edit
-// says why (ReadResultColumnSources), on every product. A PostgreSQL query's result is read
-// read-only, and neither SQLite's nor MariaDB's driver changes a row of a static result at its
-// cursor: their rows are changed by statements keyed by the table's primary key, when it has one
-// (FindResultKey), and otherwise the first edit says why not.
+// says why (ReadResultColumnSources), on every product, as does that of a column its table makes
+// itself (NoteColumnsTakingNoValue). A PostgreSQL query's result is read read-only, and neither
+// SQLite's nor MariaDB's driver changes a row of a static result at its cursor: their rows are
+// changed by statements keyed by the table's primary key, when it has one (FindResultKey), and
+// otherwise the first edit says why not.
 void CGridChildFrame::ReadResultKey()
 {
     if (!m_pCursor || m_pHelper == nullptr || !theSettings.m_bEditable)
@@ -892,9 +893,6 @@ void CGridChildFrame::ReadResultKey()
     RunReportingErrors([&] {
         m_view.m_columnNoEditReasons = ReadResultColumnSources(
             m_pCursor.get(), nKind == DBMS_POSTGRESQL || nKind == DBMS_MYSQL || bSQLite);
-        if (bSQLite && !m_view.m_columnNoEditReasons.empty())
-            NoteSQLiteGeneratedColumns(db, m_pCursor.get(), m_pCursor->GetTableName(),
-                                       m_view.m_columnNoEditReasons);
     });
     if (nKind != DBMS_POSTGRESQL && nKind != DBMS_MYSQL && !bSQLite)
         return;
@@ -909,6 +907,11 @@ void CGridChildFrame::ReadResultKey()
             m_view.m_primaryKey.Add(info);
         }
         m_view.m_bResultKeyed = !names.empty();
+        // Only now: a key column the table numbers itself (an identity GENERATED ALWAYS) takes
+        // no value, but still finds the row, which FindResultKey would refuse with it marked.
+        if (!m_view.m_columnNoEditReasons.empty())
+            NoteColumnsTakingNoValue(db, m_pCursor.get(), m_pCursor->GetTableName(),
+                                     m_view.m_columnNoEditReasons);
         // Found by its key's values, a row needs the zone they were read in (see SetCursor, which
         // ran before the key was known).
         if (m_view.m_bResultKeyed)
