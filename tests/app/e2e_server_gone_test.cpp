@@ -2,7 +2,7 @@
 // running, a grid half shown). The program reports the error, keeps answering, reconnects, and
 // exits normally afterwards. A query grid keeps the rows its query read; a read of the database
 // bar's trees reports the loss too. And the session ended while the program was idle: the end
-// of the user's transaction afterwards.
+// of the user's transaction afterwards, and a window that reads on by itself.
 #include "tests/app/e2e_save.h"
 #include "tests/app/e2e_scratch_database.h"
 #include "tests/app/e2e_tagged_session.h"
@@ -479,6 +479,37 @@ TEST_P(IdleSessionEndedE2E, TheEndOfATransactionWhoseSessionEndedSaysItsWorkIsLo
         EXPECT_EQ(m_db.Query(L"SELECT count(*) FROM kept"), L"0");
         program.Kill();
     }
+}
+
+// PostgreSQL: a view's window reads on by itself, a step at a time, when the session is ended:
+// the window keeps its rows, says its reading stopped, and says why (the session is gone), never
+// that the session was wanted for something else.
+TEST_P(IdleSessionEndedE2E, AWindowReadingOnWhenTheSessionEndsSaysWhyItStopped)
+{
+    if (IsMariaDB())
+        GTEST_SKIP() << "PostgreSQL's window read in steps";
+    m_db.Exec(L"CREATE TABLE rows_of AS SELECT g AS id FROM generate_series(1, 5000) g");
+    m_db.Exec(L"CREATE FUNCTION slow_id(i int) RETURNS int LANGUAGE plpgsql AS "
+              L"$$ BEGIN PERFORM pg_sleep(0.002); RETURN i; END $$");
+    m_db.Exec(L"CREATE VIEW slow AS SELECT slow_id(id) AS id FROM rows_of");
+    ASSERT_TRUE(program.StartConnected(std::wstring(m_db.Connect())));
+    const HWND window =
+        program.OpenObjectWindow(ID_QUERY_VIEWS, L"Views", Schema(), L"slow", 20000);
+    ASSERT_NE(window, nullptr) << program.Describe();
+    ASSERT_TRUE(ql::WaitFor([&] { return !program.ListItems(ql::GridOf(window), 0).empty(); }));
+    ASSERT_EQ(ql::Trimmed(program.StatusPaneText(1)).rfind(L"Rows >= ", 0), 0u)
+        << Narrow(program.StatusPaneText(1));
+    ASSERT_NO_FATAL_FAILURE(KillProgramSession());
+
+    const std::wstring said = Boxes();
+    EXPECT_NE(said.find(L"Reading the rows stopped"), std::wstring::npos) << Narrow(said);
+    EXPECT_NE(said.find(L"Connect > Reconnect opens a new session"), std::wstring::npos)
+        << Narrow(said);
+    EXPECT_EQ(said.find(L"wanted for something else"), std::wstring::npos) << Narrow(said);
+    EXPECT_NE(program.StatusPaneText(1).find(L", reading stopped"), std::wstring::npos)
+        << Narrow(program.StatusPaneText(1));
+    EXPECT_FALSE(program.ListItems(ql::GridOf(window), 0).empty());
+    EXPECT_TRUE(program.Close()) << program.Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, IdleSessionEndedE2E,
