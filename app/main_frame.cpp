@@ -344,8 +344,8 @@ void CMainFrame::OnClose()
     theSettings.SaveWindowPlacement(this);
     // The rows being edited, then an open transaction are asked about before any window closes:
     // Cancel keeps them all.
-    const bool bClose = SettleEditedRows() && (!HasOpenTransaction() || EndTransaction()) &&
-                        CloseAllChildren(true) && (!IsConnected() || CloseConnection());
+    const bool bClose = SettleEditedRows() && SettleTransaction() && CloseAllChildren(true) &&
+                        (!IsConnected() || CloseConnection());
     if (!bClose)
     {
         SetClosing(false);

@@ -152,6 +152,11 @@ public:
     void ShowDatabaseBar(bool bShow, bool bRefresh);
     // Commit or roll back after asking; false when the user cancelled or it failed.
     bool EndTransaction();
+    // Before the session ends (closing the program or the connection, Reconnect): the open
+    // transaction is asked about and ended. True when none is left: ended as answered, or an
+    // end that failed took it along (the session the server dropped went with its transaction,
+    // and the failure was shown). False on Cancel, or when the transaction is still open.
+    bool SettleTransaction();
     // A numeric driver limit (a 16-bit SQLGetInfo value) as the properties dialog shows it:
     // "no limit" for 0, "?" when the driver does not answer.
     CString GetInfoLimitText(WORD nInfoType);

@@ -130,7 +130,7 @@ bool CMainFrame::CloseConnection()
     RunReportingErrors(
         [&] {
             // The question comes first: Cancel keeps the connection and every window on it.
-            if (HasOpenTransaction() && !EndTransaction())
+            if (!SettleTransaction())
                 return;
             CloseAllChildren(false);
             DropPlanTableIfCreated();
@@ -275,7 +275,7 @@ void CMainFrame::OnReconnect()
     // transaction went with it (a session the server dropped).
     if (!SettleEditedRows())
         return;
-    if (HasOpenTransaction() && !EndTransaction() && HasOpenTransaction())
+    if (!SettleTransaction())
         return;
     CWaitCursor wait;
     CloseGridCursors();

@@ -62,6 +62,11 @@ bool CMainFrame::EndTransaction()
     return bEnded;
 }
 
+bool CMainFrame::SettleTransaction()
+{
+    return !HasOpenTransaction() || EndTransaction() || !HasOpenTransaction();
+}
+
 void CMainFrame::OnEndTransaction()
 {
     EndTransaction();

@@ -162,6 +162,19 @@ void ThrowRDBException(CRDatabase* pDatabase, int nRetCode, SQLHSTMT hStmt)
     throw pException;
 }
 
+void WordLostConnection(CRDatabase* pDatabase, Zelt::CRDBException& e)
+{
+    if (pDatabase == nullptr || e.m_nRetCode == 0 || CRDatabase::IsReadAheadThread() ||
+        e.m_strError.Find(kConnectionLostText) >= 0 || !pDatabase->IsConnectionDead())
+        return;
+    // The SQLSTATE is kept for a single record only: several keep their words, and the plain
+    // words follow.
+    std::vector<CString> states;
+    if (!e.m_strSQLState.IsEmpty())
+        states.push_back(e.m_strSQLState);
+    e.m_strError = LostConnectionText(e.m_strError, states);
+}
+
 CString StripDriverPrefixes(const CString& text)
 {
     CString result = text;

@@ -62,6 +62,11 @@ public:
 bool LeavesReadAborted(CRDatabase* pDatabase, const Zelt::CRDBException& e);
 void RollBackAbortedRead(CRDatabase* pDatabase);
 
+// A failure read on a thread reading ahead keeps the driver's words about a lost connection
+// (that thread asks the connection nothing but its fetches): its reader, once the thread has
+// stopped, words it as every other failure on a session that is gone (LostConnectionText).
+void WordLostConnection(CRDatabase* pDatabase, Zelt::CRDBException& e);
+
 // Removes the leading "[vendor][driver]" tags of a driver message.
 CString StripDriverPrefixes(const CString& text);
 

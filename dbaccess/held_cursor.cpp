@@ -445,8 +445,10 @@ void CHeldCursor::FetchNext(bool bReadingOn)
         }
         catch (CRDBException* e)
         {
-            // A FETCH cancelled because the session was wanted: the read stops, in words.
-            if (!m_pDatabase->IsWindowReadOn(m_nRead))
+            // A FETCH cancelled because the session was wanted: the read stops, in words. A
+            // session the server ended also ends the read's transaction, but that stop is the
+            // failure's own, and the window says why.
+            if (!m_pDatabase->IsWindowReadOn(m_nRead) && !m_pDatabase->IsConnectionDead())
             {
                 e->Delete();
                 StopLetGo();

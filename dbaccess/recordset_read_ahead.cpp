@@ -693,7 +693,10 @@ SQLRETURN CRRecordset::NextReadAheadRow()
             m_pReadAhead->Hold();
             // Thrown as what it is: callers catch the database failure by its own type.
             if (auto* pDBError = dynamic_cast<Zelt::CRDBException*>(e))
+            {
+                WordLostConnection(m_pDatabase, *pDBError);
                 throw pDBError;
+            }
             throw e;
         }
         if (batch && batch->bEnd)

@@ -1,16 +1,22 @@
 // End to end: the server drops the program's session in the middle of its work (a statement
 // running, a grid half shown). The program reports the error, keeps answering, reconnects, and
 // exits normally afterwards. A query grid keeps the rows its query read; a read of the database
-// bar's trees reports the loss too.
+// bar's trees reports the loss too. And the session ended while the program was idle: the end
+// of the user's transaction afterwards, and a window that reads on by itself.
+#include "tests/app/e2e_save.h"
+#include "tests/app/e2e_scratch_database.h"
 #include "tests/app/e2e_tagged_session.h"
 #include "tests/dbaccess/conn_test_util.h"
 #include "tests/dbaccess/test_databases.h"
 #include "tests/support/program_driver.h"
 
 #include "dbaccess/database.h"
+#include "framework/command_ids.h"
 #include "resources/resource.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -296,5 +302,222 @@ TEST_F(ServerGoneE2E, InformationAfterTheConnectionIsKilledOpensWithItsPagesAndS
     EXPECT_TRUE(Answers());
     ReconnectQueryAndClose(nullptr);
 }
+
+
+// The session is ended while the program is idle, by another client on its server; then the
+// user goes on.
+class IdleSessionEndedE2E : public ::testing::TestWithParam<CScratchDatabase::Server>
+{
+protected:
+    IdleSessionEndedE2E() : m_db(GetParam()) {}
+    void SetUp() override
+    {
+        ql::CleanSettings();
+        ASSERT_TRUE(m_db.Create());
+        m_db.Exec(IsMariaDB() ? L"CREATE TABLE kept (id int PRIMARY KEY) ENGINE=InnoDB"
+                              : L"CREATE TABLE kept (id int PRIMARY KEY)");
+        m_db.Exec(L"CREATE TABLE edited (id int PRIMARY KEY, name varchar(20))");
+        m_db.Exec(L"INSERT INTO edited VALUES (1, 'one'), (2, 'two'), (3, 'three')");
+    }
+    void TearDown() override
+    {
+        program.Kill();
+        ql::CleanSettings();
+    }
+    bool IsMariaDB() const { return GetParam() == CScratchDatabase::mariadb; }
+    std::wstring Schema() const
+    {
+        return IsMariaDB() ? std::wstring(m_db.Name().GetString()) : L"public";
+    }
+    CString OtherSessions(const wchar_t* column) const
+    {
+        return IsMariaDB()
+                   ? CString(L"SELECT ") + column +
+                         L" FROM information_schema.processlist WHERE db = '" + m_db.Name() +
+                         L"' AND id <> CONNECTION_ID()"
+                   : CString(L"SELECT ") + column + L" FROM pg_stat_activity WHERE datname = '" +
+                         m_db.Name() +
+                         L"' AND pid <> pg_backend_pid() AND backend_type = 'client backend'";
+    }
+    CString Sessions() { return m_db.Query(OtherSessions(L"count(*)")); }
+    void KillProgramSession()
+    {
+        if (IsMariaDB())
+        {
+            const CString id = m_db.Query(OtherSessions(L"id"));
+            ASSERT_FALSE(id.IsEmpty());
+            m_db.Exec(L"KILL CONNECTION " + id);
+        }
+        else
+            m_db.Query(OtherSessions(L"pg_terminate_backend(pid)"));
+        ASSERT_TRUE(ql::WaitFor([&] { return Sessions() == L"0"; }));
+    }
+    CString StoredName(const wchar_t* id)
+    {
+        return m_db.Query(CString(L"SELECT name FROM edited WHERE id = ") + id);
+    }
+    // Runs one statement through Query > Execute SQL; the box it brings ("Executed OK.") is
+    // taken once the program has handled it.
+    void RunSQL(const std::wstring& sql)
+    {
+        program.PostCommand(ID_QUERY_SQL);
+        HWND dlg = program.WaitForDialog(L"Execute SQL");
+        ASSERT_NE(dlg, nullptr);
+        ql::CProgram::SetText(dlg, 1001, sql);
+        ql::CProgram::Click(dlg, IDOK);
+        ASSERT_TRUE(ql::WaitFor([&] { return !IsWindow(dlg); }));
+        ASSERT_TRUE(program.Settle()) << program.Describe();
+        program.TakeMessageBox(500);
+    }
+    // Every box until none follows, each answered OK.
+    std::wstring Boxes(DWORD firstMs = 10000)
+    {
+        std::wstring all = program.TakeMessageBox(firstMs);
+        for (std::wstring next; !(next = program.TakeMessageBox(1500)).empty();)
+            all += L"\n--\n" + next;
+        return all;
+    }
+    bool TransPaneShows() const
+    {
+        for (int pane = 0; pane < 8; ++pane)
+            if (program.StatusPaneText(pane) == L"TRANS")
+                return true;
+        return false;
+    }
+    void OpenEditedGrid(HWND& grid)
+    {
+        const HWND child = ql::OpenTable(program, Schema(), L"edited");
+        ASSERT_NE(child, nullptr) << program.Describe();
+        grid = ql::GridOf(child);
+        ASSERT_TRUE(ql::WaitFor([&] { return program.ListItems(grid, 0).size() == 3; }));
+    }
+    int RowOf(HWND grid, const std::wstring& id)
+    {
+        const auto ids = program.ListItems(grid, 0);
+        return static_cast<int>(std::find(ids.begin(), ids.end(), id) - ids.begin());
+    }
+    // Types the name of the row with the id; the row stays unsaved.
+    void TypeName(HWND grid, const std::wstring& id, const std::wstring& text)
+    {
+        const int row = RowOf(grid, id);
+        ASSERT_TRUE(program.ClickListCell(grid, row, 1));
+        ql::CProgram::PressKey(grid, VK_SPACE);
+        ASSERT_TRUE(ql::CProgram::SetInPlaceValue(grid, text, false, VK_RETURN));
+    }
+    std::wstring NameShown(HWND grid, const std::wstring& id)
+    {
+        const int row = RowOf(grid, id);
+        const auto names = program.ListItems(grid, 1);
+        return row < static_cast<int>(names.size()) ? names[row] : L"<no row>";
+    }
+
+    ql::CProgram program;
+    CScratchDatabase m_db;
+};
+
+// A transaction the user opened (BEGIN, or Begin Transaction's autocommit off) with a row
+// inserted, then the session is ended: ended from End Transaction, the question at close or at
+// Disconnect, Commit says the work was not committed and Rollback that the session is gone, and
+// what was asked for then goes on (the program exits, the connection closes) with nothing left
+// to ask about. Nothing of the transaction is in the table, and no session was opened again.
+TEST_P(IdleSessionEndedE2E, TheEndOfATransactionWhoseSessionEndedSaysItsWorkIsLost)
+{
+    struct Round
+    {
+        const char* name;
+        bool beginStatement; // else Database > Begin Transaction
+        UINT asks;           // the command that asks: End Transaction, Disconnect, or 0 to close
+        int answer;
+    };
+    const Round rounds[] = {
+        {"BEGIN, End Transaction, Rollback", true, ID_DB_END_TRANS, IDC_ROLLBACK},
+        {"Begin Transaction, close, Commit", false, 0, IDC_COMMIT},
+        {"BEGIN, close, Rollback", true, 0, IDC_ROLLBACK},
+        {"Begin Transaction, Disconnect, Commit", false, ID_CONNECT_CLOSE, IDC_COMMIT},
+    };
+    for (const Round& round : rounds)
+    {
+        SCOPED_TRACE(round.name);
+        ASSERT_TRUE(program.StartConnected(std::wstring(m_db.Connect())));
+        if (round.beginStatement)
+            ASSERT_NO_FATAL_FAILURE(RunSQL(L"BEGIN"));
+        else
+            program.PostCommand(ID_DB_BEGIN_TRANS);
+        ASSERT_TRUE(ql::WaitFor([&] { return TransPaneShows(); })) << program.Describe();
+        ASSERT_NO_FATAL_FAILURE(RunSQL(L"INSERT INTO kept VALUES (1)"));
+        ASSERT_NO_FATAL_FAILURE(KillProgramSession());
+
+        if (round.asks != 0)
+            program.PostCommand(round.asks);
+        else
+            PostMessageW(program.MainWindow(), WM_CLOSE, 0, 0);
+        HWND dlg = program.WaitForDialog(L"End Transaction");
+        ASSERT_NE(dlg, nullptr) << program.Describe();
+        ql::CProgram::Click(dlg, round.answer);
+        const std::wstring said = Boxes();
+        EXPECT_NE(said.find(round.answer == IDC_COMMIT ? L"the transaction was not committed"
+                                                       : L"Connect > Reconnect opens a new session"),
+                  std::wstring::npos)
+            << Narrow(said);
+        if (round.asks == 0)
+        {
+            EXPECT_TRUE(program.WaitForExit(20000)) << "the close stopped: " << program.Describe();
+        }
+        else
+        {
+            EXPECT_TRUE(ql::WaitFor([&] { return !TransPaneShows(); })) << program.Describe();
+            if (round.asks == ID_CONNECT_CLOSE)
+            {
+                EXPECT_TRUE(ql::WaitFor(
+                    [&] { return program.Title().find(L" - ") == std::wstring::npos; }))
+                    << "still connected: " << Narrow(program.Title());
+            }
+            // Nothing is left to ask about.
+            EXPECT_TRUE(program.Close()) << program.Describe();
+        }
+        EXPECT_EQ(Sessions(), L"0");
+        EXPECT_EQ(m_db.Query(L"SELECT count(*) FROM kept"), L"0");
+        program.Kill();
+    }
+}
+
+// PostgreSQL: a view's window reads on by itself, a step at a time, when the session is ended:
+// the window keeps its rows, says its reading stopped, and says why (the session is gone), never
+// that the session was wanted for something else.
+TEST_P(IdleSessionEndedE2E, AWindowReadingOnWhenTheSessionEndsSaysWhyItStopped)
+{
+    if (IsMariaDB())
+        GTEST_SKIP() << "PostgreSQL's window read in steps";
+    m_db.Exec(L"CREATE TABLE rows_of AS SELECT g AS id FROM generate_series(1, 5000) g");
+    m_db.Exec(L"CREATE FUNCTION slow_id(i int) RETURNS int LANGUAGE plpgsql AS "
+              L"$$ BEGIN PERFORM pg_sleep(0.002); RETURN i; END $$");
+    m_db.Exec(L"CREATE VIEW slow AS SELECT slow_id(id) AS id FROM rows_of");
+    ASSERT_TRUE(program.StartConnected(std::wstring(m_db.Connect())));
+    const HWND window =
+        program.OpenObjectWindow(ID_QUERY_VIEWS, L"Views", Schema(), L"slow", 20000);
+    ASSERT_NE(window, nullptr) << program.Describe();
+    ASSERT_TRUE(ql::WaitFor([&] { return !program.ListItems(ql::GridOf(window), 0).empty(); }));
+    ASSERT_EQ(ql::Trimmed(program.StatusPaneText(1)).rfind(L"Rows >= ", 0), 0u)
+        << Narrow(program.StatusPaneText(1));
+    ASSERT_NO_FATAL_FAILURE(KillProgramSession());
+
+    const std::wstring said = Boxes();
+    EXPECT_NE(said.find(L"Reading the rows stopped"), std::wstring::npos) << Narrow(said);
+    EXPECT_NE(said.find(L"Connect > Reconnect opens a new session"), std::wstring::npos)
+        << Narrow(said);
+    EXPECT_EQ(said.find(L"wanted for something else"), std::wstring::npos) << Narrow(said);
+    EXPECT_NE(program.StatusPaneText(1).find(L", reading stopped"), std::wstring::npos)
+        << Narrow(program.StatusPaneText(1));
+    EXPECT_FALSE(program.ListItems(ql::GridOf(window), 0).empty());
+    EXPECT_TRUE(program.Close()) << program.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, IdleSessionEndedE2E,
+                         ::testing::Values(CScratchDatabase::postgres, CScratchDatabase::mariadb),
+                         [](const auto& info) {
+                             return std::string(info.param == CScratchDatabase::postgres
+                                                    ? "PostgreSQL"
+                                                    : "MariaDB");
+                         });
 
 } // namespace
