@@ -360,12 +360,7 @@ protected:
     // taken once the program has handled it.
     void RunSQL(const std::wstring& sql)
     {
-        program.PostCommand(ID_QUERY_SQL);
-        HWND dlg = program.WaitForDialog(L"Execute SQL");
-        ASSERT_NE(dlg, nullptr);
-        ql::CProgram::SetText(dlg, 1001, sql);
-        ql::CProgram::Click(dlg, IDOK);
-        ASSERT_TRUE(ql::WaitFor([&] { return !IsWindow(dlg); }));
+        ASSERT_TRUE(ql::RunQuery(program, sql));
         ASSERT_TRUE(program.Settle()) << program.Describe();
         program.TakeMessageBox(500);
     }
