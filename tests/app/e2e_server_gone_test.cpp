@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
 
 const UINT kSQLQuery = 32775;
@@ -303,7 +301,6 @@ TEST_F(ServerGoneE2E, InformationAfterTheConnectionIsKilledOpensWithItsPagesAndS
     ReconnectQueryAndClose(nullptr);
 }
 
-
 // The session is ended while the program is idle, by another client on its server; then the
 // user goes on.
 class IdleSessionEndedE2E : public ::testing::TestWithParam<CScratchDatabase::Server>
@@ -316,8 +313,6 @@ protected:
         ASSERT_TRUE(m_db.Create());
         m_db.Exec(IsMariaDB() ? L"CREATE TABLE kept (id int PRIMARY KEY) ENGINE=InnoDB"
                               : L"CREATE TABLE kept (id int PRIMARY KEY)");
-        m_db.Exec(L"CREATE TABLE edited (id int PRIMARY KEY, name varchar(20))");
-        m_db.Exec(L"INSERT INTO edited VALUES (1, 'one'), (2, 'two'), (3, 'three')");
     }
     void TearDown() override
     {
@@ -352,10 +347,6 @@ protected:
             m_db.Query(OtherSessions(L"pg_terminate_backend(pid)"));
         ASSERT_TRUE(ql::WaitFor([&] { return Sessions() == L"0"; }));
     }
-    CString StoredName(const wchar_t* id)
-    {
-        return m_db.Query(CString(L"SELECT name FROM edited WHERE id = ") + id);
-    }
     // Runs one statement through Query > Execute SQL; the box it brings ("Executed OK.") is
     // taken once the program has handled it.
     void RunSQL(const std::wstring& sql)
@@ -379,33 +370,6 @@ protected:
                 return true;
         return false;
     }
-    void OpenEditedGrid(HWND& grid)
-    {
-        const HWND child = ql::OpenTable(program, Schema(), L"edited");
-        ASSERT_NE(child, nullptr) << program.Describe();
-        grid = ql::GridOf(child);
-        ASSERT_TRUE(ql::WaitFor([&] { return program.ListItems(grid, 0).size() == 3; }));
-    }
-    int RowOf(HWND grid, const std::wstring& id)
-    {
-        const auto ids = program.ListItems(grid, 0);
-        return static_cast<int>(std::find(ids.begin(), ids.end(), id) - ids.begin());
-    }
-    // Types the name of the row with the id; the row stays unsaved.
-    void TypeName(HWND grid, const std::wstring& id, const std::wstring& text)
-    {
-        const int row = RowOf(grid, id);
-        ASSERT_TRUE(program.ClickListCell(grid, row, 1));
-        ql::CProgram::PressKey(grid, VK_SPACE);
-        ASSERT_TRUE(ql::CProgram::SetInPlaceValue(grid, text, false, VK_RETURN));
-    }
-    std::wstring NameShown(HWND grid, const std::wstring& id)
-    {
-        const int row = RowOf(grid, id);
-        const auto names = program.ListItems(grid, 1);
-        return row < static_cast<int>(names.size()) ? names[row] : L"<no row>";
-    }
-
     ql::CProgram program;
     CScratchDatabase m_db;
 };
