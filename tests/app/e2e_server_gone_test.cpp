@@ -18,7 +18,6 @@
 
 namespace {
 
-const UINT kSQLQuery = 32775;
 const UINT kReconnect = 32898;
 
 std::string Narrow(const std::wstring& s)
@@ -56,14 +55,7 @@ protected:
             << Narrow(program.Title());
     }
 
-    void Query(const std::wstring& sql)
-    {
-        program.PostCommand(kSQLQuery);
-        HWND dlg = program.WaitForDialog(L"Execute SQL");
-        ASSERT_NE(dlg, nullptr);
-        ql::CProgram::SetText(dlg, 1001, sql);
-        ql::CProgram::Click(dlg, IDOK);
-    }
+    void Query(const std::wstring& sql) { ASSERT_TRUE(ql::RunQuery(program, sql)); }
 
     long Number(const CString& sql) { return _wtol(QlConnTest::QueryText(m_db, sql)); }
 
