@@ -1463,6 +1463,112 @@ TEST_P(TransactionsE2E, TheServerTellsWhatTheTextCannot)
     EXPECT_EQ(StoredName(L"3"), L"proc");
 }
 
+// Every box the program shows until none follows, each answered OK.
+std::wstring EveryBox(ql::CProgram& program)
+{
+    std::wstring all = program.TakeMessageBox(10000);
+    for (std::wstring next; !(next = program.TakeMessageBox(1500)).empty();)
+        all += L"\n--\n" + next;
+    return all;
+}
+
+// A transaction the user opened (BEGIN, or Begin Transaction's autocommit off) with a row
+// inserted, then the session is ended: ended from End Transaction, the question at close or at
+// Disconnect, Commit says the work was not committed and Rollback that the session is gone, and
+// what was asked for then goes on (the program exits, the connection closes) with nothing left
+// to ask about. Nothing of the transaction is in the table, and no session was opened again.
+TEST_P(TransactionsE2E, TheEndOfATransactionWhoseSessionEndedSaysItsWorkIsLost)
+{
+    struct Round
+    {
+        const char* name;
+        bool beginStatement; // else Database > Begin Transaction
+        UINT asks;           // the command that asks: End Transaction, Disconnect, or 0 to close
+        int answer;
+    };
+    const Round rounds[] = {
+        {"BEGIN, End Transaction, Rollback", true, ID_DB_END_TRANS, IDC_ROLLBACK},
+        {"Begin Transaction, close, Commit", false, 0, IDC_COMMIT},
+        {"BEGIN, close, Rollback", true, 0, IDC_ROLLBACK},
+        {"Begin Transaction, Disconnect, Commit", false, ID_CONNECT_CLOSE, IDC_COMMIT},
+    };
+    for (const Round& round : rounds)
+    {
+        SCOPED_TRACE(round.name);
+        ASSERT_TRUE(program.StartConnected(std::wstring(m_db.Connect())));
+        if (round.beginStatement)
+            ASSERT_NO_FATAL_FAILURE(RunSQL(L"BEGIN"));
+        else
+            program.PostCommand(ID_DB_BEGIN_TRANS);
+        ASSERT_TRUE(ql::WaitFor([&] { return TransPaneShows(); })) << program.Describe();
+        ASSERT_NO_FATAL_FAILURE(RunSQL(L"INSERT INTO kept VALUES (1)"));
+        ASSERT_NO_FATAL_FAILURE(KillProgramSession());
+
+        if (round.asks != 0)
+            program.PostCommand(round.asks);
+        else
+            PostMessageW(program.MainWindow(), WM_CLOSE, 0, 0);
+        HWND dlg = program.WaitForDialog(L"End Transaction");
+        ASSERT_NE(dlg, nullptr) << program.Describe();
+        ql::CProgram::Click(dlg, round.answer);
+        const std::wstring said = EveryBox(program);
+        EXPECT_NE(said.find(round.answer == IDC_COMMIT ? L"the transaction was not committed"
+                                                       : L"Connect > Reconnect opens a new session"),
+                  std::wstring::npos)
+            << ql::Narrow(said);
+        if (round.asks == 0)
+        {
+            EXPECT_TRUE(program.WaitForExit(20000)) << "the close stopped: " << program.Describe();
+        }
+        else
+        {
+            EXPECT_TRUE(ql::WaitFor([&] { return !TransPaneShows(); })) << program.Describe();
+            if (round.asks == ID_CONNECT_CLOSE)
+            {
+                EXPECT_TRUE(ql::WaitFor(
+                    [&] { return program.Title().find(L" - ") == std::wstring::npos; }))
+                    << "still connected: " << ql::Narrow(program.Title());
+            }
+            // Nothing is left to ask about.
+            EXPECT_TRUE(program.Close()) << program.Describe();
+        }
+        EXPECT_EQ(m_db.Query(OtherSessions(L"count(*)")), L"0");
+        EXPECT_EQ(m_db.Query(L"SELECT count(*) FROM kept"), L"0");
+        program.Kill();
+    }
+}
+
+// PostgreSQL: a view's window reads on by itself, a step at a time, when the session is ended:
+// the window keeps its rows, says its reading stopped, and says why (the session is gone), never
+// that the session was wanted for something else.
+TEST_P(TransactionsE2E, AWindowReadingOnWhenTheSessionEndsSaysWhyItStopped)
+{
+    if (IsMariaDB())
+        GTEST_SKIP() << "PostgreSQL's window read in steps";
+    m_db.Exec(L"CREATE TABLE rows_of AS SELECT g AS id FROM generate_series(1, 5000) g");
+    m_db.Exec(L"CREATE FUNCTION slow_id(i int) RETURNS int LANGUAGE plpgsql AS "
+              L"$$ BEGIN PERFORM pg_sleep(0.002); RETURN i; END $$");
+    m_db.Exec(L"CREATE VIEW slow AS SELECT slow_id(id) AS id FROM rows_of");
+    ASSERT_TRUE(program.StartConnected(std::wstring(m_db.Connect())));
+    const HWND window =
+        program.OpenObjectWindow(ID_QUERY_VIEWS, L"Views", EditedSchema(), L"slow", 20000);
+    ASSERT_NE(window, nullptr) << program.Describe();
+    ASSERT_TRUE(ql::WaitFor([&] { return !program.ListItems(ql::GridOf(window), 0).empty(); }));
+    ASSERT_EQ(ql::Trimmed(program.StatusPaneText(1)).rfind(L"Rows >= ", 0), 0u)
+        << ql::Narrow(program.StatusPaneText(1));
+    ASSERT_NO_FATAL_FAILURE(KillProgramSession());
+
+    const std::wstring said = EveryBox(program);
+    EXPECT_NE(said.find(L"Reading the rows stopped"), std::wstring::npos) << ql::Narrow(said);
+    EXPECT_NE(said.find(L"Connect > Reconnect opens a new session"), std::wstring::npos)
+        << ql::Narrow(said);
+    EXPECT_EQ(said.find(L"wanted for something else"), std::wstring::npos) << ql::Narrow(said);
+    EXPECT_NE(program.StatusPaneText(1).find(L", reading stopped"), std::wstring::npos)
+        << ql::Narrow(program.StatusPaneText(1));
+    EXPECT_FALSE(program.ListItems(ql::GridOf(window), 0).empty());
+    EXPECT_TRUE(program.Close()) << program.Describe();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, TransactionsE2E,
                          ::testing::Values(CScratchDatabase::postgres, CScratchDatabase::mariadb),
                          [](const auto& info) {
