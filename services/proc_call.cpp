@@ -560,11 +560,12 @@ bool ExecuteRoutineQuestion(CRRecordset& rs, LPCWSTR pszBefore, const CStringPai
                             LPCWSTR pszAfter)
 {
     const bool bSchema = !name.m_strFirst.IsEmpty();
-    const CString sql = CString(pszBefore) +
-                        L"pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace ns ON ns.oid = "
-                        L"p.pronamespace WHERE p.proname = ? AND " +
-                        (bSchema ? L"ns.nspname = ?" : L"pg_catalog.pg_function_is_visible(p.oid)") +
-                        L" ORDER BY p.oid LIMIT 1" + pszAfter;
+    const CString sql =
+        CString(pszBefore) +
+        L"pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace ns ON ns.oid = "
+        L"p.pronamespace WHERE p.proname = ? AND " +
+        (bSchema ? L"ns.nspname = ?" : L"pg_catalog.pg_function_is_visible(p.oid)") +
+        L" ORDER BY p.oid LIMIT 1" + pszAfter;
     if (!rs.Prepare(sql, RS_FORWARD_ONLY, RS_READONLY))
         return false;
     rs.AddTextParameter(1, SQL_PARAM_INPUT, SQL_WVARCHAR, 256, 0, name.m_strSecond, 0);

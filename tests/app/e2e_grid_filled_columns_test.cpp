@@ -184,7 +184,8 @@ TEST_P(GridFilledColumnsE2E, ColumnsTakingNoValueAreLeftToTheServer)
     EXPECT_EQ(m_db.Text(stored), postgres ? L"1:4:12:7,2:4:12:7" : L"1:4:12:5,5:4:12:5");
     const std::wstring added = postgres ? L"2" : L"5";
     EXPECT_TRUE(ql::WaitFor([&] {
-        return ql::GridRowOf(program, grid, added, 4) == added + L"|4|12|" + (postgres ? L"7" : L"5");
+        return ql::GridRowOf(program, grid, added, 4) ==
+               added + L"|4|12|" + (postgres ? L"7" : L"5");
     })) << Narrow(ql::GridRowOf(program, grid, added, 4));
 
     // The first row deleted by its key.

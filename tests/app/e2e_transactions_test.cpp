@@ -1512,8 +1512,9 @@ TEST_P(TransactionsE2E, TheEndOfATransactionWhoseSessionEndedSaysItsWorkIsLost)
         ASSERT_NE(dlg, nullptr) << program.Describe();
         ql::CProgram::Click(dlg, round.answer);
         const std::wstring said = EveryBox(program);
-        EXPECT_NE(said.find(round.answer == IDC_COMMIT ? L"the transaction was not committed"
-                                                       : L"Connect > Reconnect opens a new session"),
+        EXPECT_NE(said.find(round.answer == IDC_COMMIT
+                                ? L"the transaction was not committed"
+                                : L"Connect > Reconnect opens a new session"),
                   std::wstring::npos)
             << ql::Narrow(said);
         if (round.asks == 0)
@@ -1525,9 +1526,10 @@ TEST_P(TransactionsE2E, TheEndOfATransactionWhoseSessionEndedSaysItsWorkIsLost)
             EXPECT_TRUE(ql::WaitFor([&] { return !TransPaneShows(); })) << program.Describe();
             if (round.asks == ID_CONNECT_CLOSE)
             {
-                EXPECT_TRUE(ql::WaitFor(
-                    [&] { return program.Title().find(L" - ") == std::wstring::npos; }))
-                    << "still connected: " << ql::Narrow(program.Title());
+                EXPECT_TRUE(ql::WaitFor([&] {
+                    return program.Title().find(L" - ") == std::wstring::npos;
+                })) << "still connected: "
+                    << ql::Narrow(program.Title());
             }
             // Nothing is left to ask about.
             EXPECT_TRUE(program.Close()) << program.Describe();

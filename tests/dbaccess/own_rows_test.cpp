@@ -34,7 +34,8 @@ TEST_P(OwnRows, NullEmptyAndLongValuesComeAsTheServerWroteThem)
     EXPECT_FALSE(rows[1][2].has_value());
 
     // A longer value would be cut: no answer rather than a wrong one, and no rows kept.
-    EXPECT_FALSE(db.ReadOwnRows(L"SELECT 'a' UNION ALL SELECT " + Repeated(GetParam(), 4096), rows));
+    EXPECT_FALSE(
+        db.ReadOwnRows(L"SELECT 'a' UNION ALL SELECT " + Repeated(GetParam(), 4096), rows));
     EXPECT_TRUE(rows.empty());
     EXPECT_FALSE(db.ReadOwnRows(L"SELECT * FROM no_such_table_of_own_rows", rows));
     EXPECT_TRUE(db.ReadOwnRows(L"SELECT a FROM (SELECT 'a' AS a) t WHERE a = 'b'", rows));
