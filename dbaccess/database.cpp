@@ -876,7 +876,7 @@ void CRDatabase::FollowStatementStart(LPCWSTR pszSQL)
     // One COMMIT alone: the server's state just before it is the state it ends. (A text of
     // several statements may change it before its COMMIT.)
     if (m_nDBMSKind == DBMS_POSTGRESQL &&
-        (m_txn == TxnState::User || m_txn == TxnState::Program || m_txn == TxnState::Guard ||
+        (m_txn == TxnState::User || TxnIsProgram(m_txn) || m_txn == TxnState::Guard ||
          m_txn == TxnState::Aborted) &&
         pszSQL != nullptr &&
         (ContainsNoCase(pszSQL, L"COMMIT") || ContainsNoCase(pszSQL, L"END")) &&
@@ -889,7 +889,7 @@ bool CRDatabase::IsTransactionAborted()
 {
     if (m_nDBMSKind != DBMS_POSTGRESQL || m_bSQLite || m_hDbc == SQL_NULL_HDBC)
         return false;
-    if ((m_txn == TxnState::User || m_txn == TxnState::Program || m_txn == TxnState::Guard ||
+    if ((m_txn == TxnState::User || TxnIsProgram(m_txn) || m_txn == TxnState::Guard ||
          m_txn == TxnState::UserUnknown) &&
         AskTransactionOpen() == TxnAnswer::Aborted)
         EnterTxnState(TxnState::Aborted);
@@ -899,7 +899,7 @@ bool CRDatabase::IsTransactionAborted()
 void CRDatabase::AskAbortedBeforeCommit()
 {
     if (m_nDBMSKind != DBMS_POSTGRESQL || m_bSQLite ||
-        (m_txn != TxnState::User && m_txn != TxnState::Program && m_txn != TxnState::Guard &&
+        (m_txn != TxnState::User && !TxnIsProgram(m_txn) && m_txn != TxnState::Guard &&
          m_txn != TxnState::Aborted))
         return;
     const TxnAnswer answer = AskTransactionOpen();
@@ -973,25 +973,18 @@ void CRDatabase::FollowTransaction(LPCWSTR pszSQL, bool bSucceeded, const CStrin
     }
     else
         EnterTxnState(step.next);
-    if (product == TxnProduct::MySQL && before == TxnState::Program && m_txn == TxnState::Program)
-    {
-        // The transaction the program began goes on after a commit of the server's own (see
-        // TxnFollowAnswer), but what ran before that is committed: the user hears it here, not
-        // from a rollback at the end that no longer takes it back.
-        if (step.bAsk && answer == TxnAnswer::Closed)
-        {
-            if (m_bProgramWorkDone)
-                strNote += CString(strNote.IsEmpty() ? L"" : L"\n") +
-                           L"The server committed the open transaction at this statement, as "
-                           L"MySQL and MariaDB do before a table is created or changed and at "
-                           L"other statements that end one: what ran before it in the "
-                           L"transaction is committed, and no rollback takes it back. The "
-                           L"transaction goes on with what follows.";
-            m_bProgramWorkDone = false;
-        }
-        else if (bSucceeded)
-            m_bProgramWorkDone = true;
-    }
+    // The transaction the program began goes on after a commit of the server's own (see
+    // TxnFollowAnswer; a BEGIN inside it, see TxnAfterSuccess), but what ran before that is
+    // committed: the user hears it here, not from a rollback at the end that no longer takes it
+    // back.
+    if ((before == TxnState::ProgramWorked && m_txn == TxnState::Program &&
+         answer == TxnAnswer::Closed) ||
+        step.note == TxnStep::noteServerCommitted)
+        strNote += CString(strNote.IsEmpty() ? L"" : L"\n") +
+                   L"The server committed the open transaction at this statement, as MySQL and "
+                   L"MariaDB do before a table is created or changed and at other statements "
+                   L"that end one: what ran before it in the transaction is committed, and no "
+                   L"rollback takes it back. The transaction goes on with what follows.";
     if (m_txn == TxnState::Aborted && step.note == TxnStep::noteAborted)
         m_strAbortError = strError;
     if (bSucceeded && product == TxnProduct::PostgreSQL && TxnIsOpen(m_txn) && pszSQL != nullptr &&
@@ -1062,10 +1055,7 @@ void CRDatabase::EnterTxnState(TxnState next)
     if (next != TxnState::Aborted)
         m_strAbortError.Empty();
     if (!TxnIsOpen(next))
-    {
         m_bSavepointMade = false;
-        m_bProgramWorkDone = false;
-    }
     m_txn = next;
 }
 
@@ -1481,7 +1471,6 @@ bool CRDatabase::BeginProgramTransaction(TxnState state)
         ThrowRDBException(this, nRet, SQL_NULL_HSTMT);
     m_txn = state;
     m_strAbortError.Empty();
-    m_bProgramWorkDone = false;
     return true;
 }
 

@@ -563,9 +563,6 @@ private:
     // PostgreSQL: a SAVEPOINT of the user's ran in the open transaction, so the note after a
     // failure in it names ROLLBACK TO SAVEPOINT.
     bool m_bSavepointMade = false;
-    // MySQL: a statement of the user's ran in the transaction the program began since it began
-    // or since the server last committed it, so a commit of the server's there is worth a note.
-    bool m_bProgramWorkDone = false;
     bool m_bEndingDriversTransaction = false; // EndDriversAbortedTransaction is running
     bool m_bSQLite = false;
     SQLHSTMT m_hSpareCancel = SQL_NULL_HSTMT; // see CancelHandleFor

@@ -7,6 +7,7 @@ bool TxnAutocommitOff(TxnState state)
     case TxnState::Beginning:
     case TxnState::User:
     case TxnState::Program:
+    case TxnState::ProgramWorked:
     case TxnState::Guard:
     case TxnState::Aborted:
     case TxnState::UserUnknown:
@@ -58,7 +59,9 @@ TxnStep Ended(TxnState state, TxnText text)
 
 } // namespace
 
-TxnStep TxnAfterSuccess(TxnState state, TxnText text, TxnProduct product)
+namespace {
+
+TxnStep AfterSuccess(TxnState state, TxnText text, TxnProduct product)
 {
     if (text == TxnText::Plain)
         return Stay(state == TxnState::Beginning ? TxnState::User : state);
@@ -78,8 +81,7 @@ TxnStep TxnAfterSuccess(TxnState state, TxnText text, TxnProduct product)
     case TxnText::Commits:
     case TxnText::RollsBack: return Ended(state, text);
     case TxnText::Chains:
-        return Stay(state == TxnState::None || state == TxnState::Program ||
-                            state == TxnState::Guard
+        return Stay(state == TxnState::None || TxnIsProgram(state) || state == TxnState::Guard
                         ? state
                         : TxnState::User);
     case TxnText::RollsBackToSavepoint:
@@ -91,6 +93,23 @@ TxnStep TxnAfterSuccess(TxnState state, TxnText text, TxnProduct product)
                         : state);
     default: return Ask(state);
     }
+}
+
+} // namespace
+
+TxnStep TxnAfterSuccess(TxnState state, TxnText text, TxnProduct product)
+{
+    TxnStep step = AfterSuccess(state, text, product);
+    // MySQL with autocommit off: a statement that ran in the program's transaction and left it
+    // open (no question asked) opened the server's transaction in it, if it was not open yet. A
+    // BEGIN there first committed what the server held (as mysql's does, silently).
+    if (product == TxnProduct::MySQL && !step.bAsk && TxnIsProgram(step.next))
+    {
+        if (state == TxnState::ProgramWorked && text == TxnText::Opens)
+            step.note = TxnStep::noteServerCommitted;
+        step.next = TxnState::ProgramWorked;
+    }
+    return step;
 }
 
 TxnStep TxnAfterFailure(TxnState state, TxnText text, TxnProduct product, const CString& sqlState,
@@ -125,9 +144,8 @@ TxnStep TxnAfterFailure(TxnState state, TxnText text, TxnProduct product, const 
     // nothing.
     const bool bDriverOnly =
         strClass == L"HY" || strClass == L"IM" || strClass == L"01" || strClass == L"07";
-    const bool bOpen = state == TxnState::User || state == TxnState::Program ||
-                       state == TxnState::Guard || state == TxnState::Beginning ||
-                       state == TxnState::Server;
+    const bool bOpen = state == TxnState::User || TxnIsProgram(state) || state == TxnState::Guard ||
+                       state == TxnState::Beginning || state == TxnState::Server;
     // A ROLLBACK TO that failed (no such savepoint) is a failure like any other: an open
     // transaction is aborted by it, an aborted one stays so.
     if (text == TxnText::Plain || (bSingle && text == TxnText::RollsBackToSavepoint))
@@ -161,6 +179,7 @@ TxnStep TxnAfterSessionLost(TxnState state)
     {
     case TxnState::User:
     case TxnState::Program:
+    case TxnState::ProgramWorked:
     case TxnState::Server:
     case TxnState::Aborted:
     case TxnState::UserUnknown: step.note = TxnStep::noteEndedWithSession; break;
@@ -186,7 +205,8 @@ TxnState TxnFollowAnswer(TxnState state, TxnAnswer answer, TxnProduct product)
         // it, a procedure may COMMIT) and the next statement, which opens the next one: the
         // transaction the program began goes on, as mysql's goes on under autocommit = 0, and
         // its end (Commit? No) still reaches what follows.
-        return product == TxnProduct::MySQL && state == TxnState::Program ? state : TxnState::None;
+        return product == TxnProduct::MySQL && TxnIsProgram(state) ? TxnState::Program
+                                                                   : TxnState::None;
     case TxnAnswer::Open:
         switch (state)
         {
@@ -200,6 +220,8 @@ TxnState TxnFollowAnswer(TxnState state, TxnAnswer answer, TxnProduct product)
         case TxnState::Beginning:
         case TxnState::UserUnknown:
         case TxnState::Aborted: return TxnState::User;
+        case TxnState::Program:
+            return product == TxnProduct::MySQL ? TxnState::ProgramWorked : state;
         default: return state;
         }
     case TxnAnswer::Aborted: return state == TxnState::Read ? state : TxnState::Aborted;

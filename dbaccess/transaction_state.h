@@ -12,6 +12,9 @@ enum class TxnState
     Beginning,      // a BEGIN of the user's is on its way: autocommit went off before it ran
     User,           // a statement of the user's opened one; autocommit off until it ends
     Program,        // the program began it (BeginTrans); a COMMIT or ROLLBACK of the user's ends it
+    ProgramWorked,  // MySQL: the same, in which the server holds a transaction open (a statement
+                    // of the user's ran since it began or since the server last committed it):
+                    // a commit of the server's own there commits that work, which is worth a note
     Guard,          // the program began it around one change of its own (BeginGuard), which its
                     // owner ends at once, committed or rolled back: the user never meets it open,
                     // so nothing is said of it
@@ -39,6 +42,11 @@ enum class TxnProduct
     SQLite,
 };
 
+// Whether the program began the transaction (BeginTrans), whatever the server holds in it.
+inline bool TxnIsProgram(TxnState state)
+{
+    return state == TxnState::Program || state == TxnState::ProgramWorked;
+}
 // Whether autocommit is off on the connection in the state.
 bool TxnAutocommitOff(TxnState state);
 // Whether the state is shown, asked about and ended as an open transaction (Unknown ones are
@@ -68,6 +76,8 @@ struct TxnStep
         noteRolledBack,       // the COMMIT rolled back an aborted transaction
         noteEndedByFailure,   // the failed COMMIT ended it: the server rolled it back
         noteEndedWithSession, // the session the failure met is gone, and its transaction with it
+        noteServerCommitted,  // MySQL: the server committed the program's transaction's work at
+                              // the statement, and the transaction goes on
     } note = noNote;
 };
 

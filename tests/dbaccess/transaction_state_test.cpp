@@ -232,6 +232,23 @@ TEST(TransactionState, AutocommitFollowsTheState)
         TxnState::User);
     EXPECT_TRUE(
         TxnAfterFailure(TxnState::User, TxnText::Plain, TxnProduct::MySQL, L"40001", true).bAsk);
+    // MySQL: the program's transaction holds the server's open once a statement ran in it, and
+    // goes on (autocommit off) after the server committed that at a statement of its own.
+    const TxnProduct my = TxnProduct::MySQL;
+    EXPECT_EQ(TxnAfterSuccess(TxnState::Program, TxnText::Plain, my).next, TxnState::ProgramWorked);
+    EXPECT_EQ(TxnAfterSuccess(TxnState::ProgramWorked, TxnText::Chains, my).next,
+              TxnState::ProgramWorked);
+    EXPECT_EQ(TxnFollowAnswer(TxnState::Program, TxnAnswer::Open, my), TxnState::ProgramWorked);
+    EXPECT_EQ(TxnFollowAnswer(TxnState::ProgramWorked, TxnAnswer::Closed, my), TxnState::Program);
+    const TxnStep begun = TxnAfterSuccess(TxnState::ProgramWorked, TxnText::Opens, my);
+    EXPECT_EQ(begun.next, TxnState::ProgramWorked);
+    EXPECT_EQ(begun.note, TxnStep::noteServerCommitted);
+    EXPECT_EQ(TxnAfterSuccess(TxnState::Program, TxnText::Opens, my).note, TxnStep::noNote);
+    EXPECT_EQ(TxnAfterSuccess(TxnState::ProgramWorked, TxnText::Commits, my).next, TxnState::None);
+    EXPECT_TRUE(TxnAutocommitOff(TxnState::ProgramWorked));
+    EXPECT_EQ(TxnAfterSessionLost(TxnState::ProgramWorked).note, TxnStep::noteEndedWithSession);
+    EXPECT_EQ(TxnAfterSuccess(TxnState::Program, TxnText::Plain, TxnProduct::PostgreSQL).next,
+              TxnState::Program);
 }
 
 } // namespace
