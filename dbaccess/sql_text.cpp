@@ -915,11 +915,23 @@ bool IsNegativeZeroText(LPCWSTR text)
     return bDigit;
 }
 
-bool IsPlainNumber(const CString& strText)
+namespace {
+
+bool IsNumberBlank(wchar_t c, bool bSpacesOnly)
 {
-    const wchar_t* p = strText.GetString();
-    while (*p == L' ')
+    return c == L' ' || (!bSpacesOnly && (c == L'\t' || c == L'\r' || c == L'\n'));
+}
+
+} // namespace
+
+bool IsNumberText(LPCWSTR text, CString* pTrimmed, bool bSpacesOnly)
+{
+    if (text == nullptr)
+        return false;
+    const wchar_t* p = text;
+    while (IsNumberBlank(*p, bSpacesOnly))
         ++p;
+    const wchar_t* start = p;
     if (*p == L'+' || *p == L'-')
         ++p;
     int nDigits = 0;
@@ -940,7 +952,12 @@ bool IsPlainNumber(const CString& strText)
         while (*p >= L'0' && *p <= L'9')
             ++p;
     }
-    while (*p == L' ')
+    const wchar_t* end = p;
+    while (IsNumberBlank(*p, bSpacesOnly))
         ++p;
-    return *p == 0;
+    if (*p != 0)
+        return false;
+    if (pTrimmed)
+        *pTrimmed = CString(start, static_cast<int>(end - start));
+    return true;
 }

@@ -61,5 +61,11 @@ bool NormalizeNumberTextA(LPCSTR text, int scale, CStringA& out, bool bFloating 
 // read as the column's floating-point type and keeps it.
 bool IsNegativeZeroText(LPCWSTR text);
 // Digits with a sign, a point and an exponent as SQL reads a number ("-12", "+1.5e3", ".5"),
-// blanks around them.
-bool IsPlainNumber(const CString& strText);
+// blanks around them (spaces, tabs and line ends; with bSpacesOnly spaces alone). pTrimmed: the
+// number without them. Nothing else passes, so a text that passes cannot alter a statement.
+bool IsNumberText(LPCWSTR text, CString* pTrimmed = nullptr, bool bSpacesOnly = false);
+// The same with only spaces around it.
+inline bool IsPlainNumber(const CString& strText)
+{
+    return IsNumberText(strText, nullptr, true);
+}

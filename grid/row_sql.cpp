@@ -68,62 +68,6 @@ bool IsNumberCType(int cType)
     }
 }
 
-static bool IsBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
-}
-
-bool IsNumberText(LPCWSTR text, CString* pTrimmed)
-{
-    if (text == nullptr)
-        return false;
-    const wchar_t* p = text;
-    while (IsBlank(*p))
-        ++p;
-    const wchar_t* start = p;
-    if (*p == L'+' || *p == L'-')
-        ++p;
-    int digits = 0;
-    while (*p >= L'0' && *p <= L'9')
-    {
-        ++p;
-        ++digits;
-    }
-    if (*p == L'.')
-    {
-        ++p;
-        while (*p >= L'0' && *p <= L'9')
-        {
-            ++p;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return false;
-    if (*p == L'e' || *p == L'E')
-    {
-        ++p;
-        if (*p == L'+' || *p == L'-')
-            ++p;
-        int expDigits = 0;
-        while (*p >= L'0' && *p <= L'9')
-        {
-            ++p;
-            ++expDigits;
-        }
-        if (expDigits == 0)
-            return false;
-    }
-    const wchar_t* end = p;
-    while (IsBlank(*p))
-        ++p;
-    if (*p != 0)
-        return false;
-    if (pTrimmed)
-        *pTrimmed = CString(start, static_cast<int>(end - start));
-    return true;
-}
-
 bool IsTimeValue(int cType, int sqlType, UINT dbmsKind)
 {
     return cType == SQL_C_TIMESTAMP && (sqlType == SQL_TIME || sqlType == SQL_TYPE_TIME ||

@@ -13,6 +13,7 @@
 #include "framework/core.h"
 #include "dbaccess/cursor.h"
 #include "dbaccess/database.h"
+#include "dbaccess/sql_text.h" // IsNumberText
 #include "grid/session_zone.h"
 
 #include <vector>
@@ -57,9 +58,6 @@ struct CRowSqlFailure
 bool IsQuotedCType(int cType);
 // True for the C types whose values must be numbers.
 bool IsNumberCType(int cType);
-// True for a plain number: optional sign, digits with an optional point, optional exponent;
-// white space around it is allowed. Nothing else passes, so the text cannot alter a statement.
-bool IsNumberText(LPCWSTR text, CString* pTrimmed = nullptr);
 // True for timestamps of time-of-day columns, which are written as time literals.
 bool IsTimeValue(int cType, int sqlType, UINT dbmsKind);
 
