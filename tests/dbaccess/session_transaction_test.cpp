@@ -229,16 +229,18 @@ TEST_P(SessionTransaction, TheProgramsTransactionGoesOnWhereTheServerHoldsNoneFo
         << Narrow(note);
     ASSERT_NO_FATAL_FAILURE(Insert(2));
     EXPECT_TRUE(m_db.IsInTransaction());
-    if (GetParam() != sqlite) // (SQLite refuses a BEGIN inside a transaction)
-    {
-        // A BEGIN of the user's inside it: MariaDB commits the work first, PostgreSQL goes on.
+    // A BEGIN of the user's inside it (a script's): MariaDB commits the work first, PostgreSQL
+    // goes on, SQLite refuses it; the transaction stays open on each.
+    if (GetParam() == sqlite)
+        EXPECT_TRUE(Catch([&] { m_db.ExecuteSQL(L"BEGIN"); }));
+    else
         ASSERT_NO_FATAL_FAILURE(Run(L"BEGIN"));
-        const CString begun = m_db.TakeSessionNote();
-        EXPECT_EQ(begun.Find(L"The server committed the open transaction"),
-                  GetParam() == mariadb ? 0 : -1)
-            << Narrow(begun);
-        EXPECT_TRUE(m_db.IsInTransaction());
-    }
+    const CString begun = m_db.TakeSessionNote();
+    EXPECT_EQ(begun.Find(L"The server committed the open transaction"),
+              GetParam() == mariadb ? 0 : -1)
+        << Narrow(begun);
+    EXPECT_TRUE(m_db.IsInTransaction());
+    EXPECT_EQ(Seen(), GetParam() == mariadb ? L"2" : L"0");
     EXPECT_FALSE(Catch([&] { m_db.EndTrans(false); }));
     EXPECT_EQ(Seen(), GetParam() == mariadb ? L"2" : L"0");
     EXPECT_FALSE(OpenOnServer());
