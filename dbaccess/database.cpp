@@ -1511,6 +1511,8 @@ bool CRDatabase::EndTrans(bool bCommit)
     }
     if (pException && bCommit && m_bSQLite && KeepsSQLiteTransactionAfterCommit(pException))
         throw pException;
+    CString strLostNote;
+    const bool bLostRollback = !bCommit && RollbackMetLostSession(pException, strLostNote);
     // Autocommit goes back on whatever the commit or rollback answered.
     SQLRETURN nOption;
     SetConnectOption(SQL_AUTOCOMMIT, SQL_AUTOCOMMIT_ON, &nOption);
@@ -1518,18 +1520,31 @@ bool CRDatabase::EndTrans(bool bCommit)
     // gone away") and goes on reporting autocommit off. The server ended the transaction with
     // the session: it must not stay open here, or every later close would ask to end it again
     // and fail again.
+    const bool bLost = pException != nullptr || bLostRollback;
     if (SQL_SUCCEEDED(nOption))
         m_txn = TxnState::None;
-    else if (pException)
+    else if (bLost)
         m_txn = TxnState::Lost;
     m_bSavepointMade = false;
     const CString strAbortError = m_strAbortError;
     m_strAbortError.Empty();
     if (pException)
         throw pException;
-    if (!SQL_SUCCEEDED(nOption))
+    if (!SQL_SUCCEEDED(nOption) && !bLostRollback)
         ThrowRDBException(this, nOption, SQL_NULL_HSTMT);
-    m_strSessionNote = bAborted && bCommit ? RolledBackNote(strAbortError) : CString();
+    m_strSessionNote = bAborted && bCommit ? RolledBackNote(strAbortError) : strLostNote;
+    return true;
+}
+
+bool CRDatabase::RollbackMetLostSession(Zelt::CRDBException*& pException, CString& strNote)
+{
+    if (pException == nullptr || !IsConnectionDead())
+        return false;
+    if (m_txn != TxnState::Guard)
+        strNote = L"The connection to the server was lost: the server rolled the transaction "
+                  L"back as the session ended. Connect > Reconnect opens a new session.";
+    pException->Delete();
+    pException = nullptr;
     return true;
 }
 
@@ -1572,6 +1587,13 @@ bool CRDatabase::EndServerTransaction(bool bCommit)
     // A failed COMMIT may have ended it all the same (SQLite rolls back on some errors, a lost
     // session takes it along); one the server still holds (MariaDB's XA, which only its own XA
     // statements end) stays open.
+    CString strLostNote;
+    if (!bCommit && RollbackMetLostSession(pException, strLostNote))
+    {
+        m_txn = TxnState::None;
+        m_strSessionNote = strLostNote;
+        return true;
+    }
     const TxnAnswer answer = pException ? AskTransactionOpen() : TxnAnswer::Closed;
     if (answer == TxnAnswer::Closed)
         m_txn = TxnState::None;

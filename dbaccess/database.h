@@ -510,6 +510,10 @@ private:
     void AskAbortedBeforeCommit();
     // Commits or rolls back the transaction the driver does not know of (TxnState::Server).
     bool EndServerTransaction(bool bCommit);
+    // A rollback that failed (pException) on a session the server has ended is done: the
+    // server rolled the transaction back as the session ended. True then, the failure dropped
+    // and strNote the words for the user (none for the program's own guard).
+    bool RollbackMetLostSession(Zelt::CRDBException*& pException, CString& strNote);
     // SQLite, after the driver's COMMIT failed (pException): whether the file still holds the
     // transaction, which is then kept open (the program's own around one change is rolled back
     // instead), the exception saying so.

@@ -1474,9 +1474,9 @@ std::wstring EveryBox(ql::CProgram& program)
 
 // A transaction the user opened (BEGIN, or Begin Transaction's autocommit off) with a row
 // inserted, then the session is ended: ended from End Transaction, the question at close or at
-// Disconnect, Commit says the work was not committed and Rollback that the session is gone, and
-// what was asked for then goes on (the program exits, the connection closes) with nothing left
-// to ask about. Nothing of the transaction is in the table, and no session was opened again.
+// Disconnect, Commit says the work was not committed and Rollback (no failure) that the server
+// rolled it back with the session, and what was asked for then goes on (the program exits, the
+// connection closes) with nothing left to ask about. Nothing of the transaction is in the table, and no session was opened again.
 TEST_P(TransactionsE2E, TheEndOfATransactionWhoseSessionEndedSaysItsWorkIsLost)
 {
     struct Round
@@ -1512,11 +1512,13 @@ TEST_P(TransactionsE2E, TheEndOfATransactionWhoseSessionEndedSaysItsWorkIsLost)
         ASSERT_NE(dlg, nullptr) << program.Describe();
         ql::CProgram::Click(dlg, round.answer);
         const std::wstring said = EveryBox(program);
-        EXPECT_NE(said.find(round.answer == IDC_COMMIT
-                                ? L"the transaction was not committed"
-                                : L"Connect > Reconnect opens a new session"),
+        EXPECT_NE(said.find(round.answer == IDC_COMMIT ? L"the transaction was not committed"
+                                                       : L"the server rolled the transaction back"),
                   std::wstring::npos)
             << ql::Narrow(said);
+        // The rollback asked for is what the server did: it is not called a failure.
+        if (round.answer == IDC_ROLLBACK)
+            EXPECT_EQ(said.find(L"Failed"), std::wstring::npos) << ql::Narrow(said);
         if (round.asks == 0)
         {
             EXPECT_TRUE(program.WaitForExit(20000)) << "the close stopped: " << program.Describe();
