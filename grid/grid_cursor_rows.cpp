@@ -464,7 +464,11 @@ bool CRGrid::ReadAheadPage()
         m_pCursor->SetAbsolutePosition(count);
         {
             RowBatch batch(*this);
-            for (int i = count; !m_pCursor->IsEOF() && i <= selected + perPage + 1; ++i)
+            // Only rows that are ready: a row still to come from a statement running beside
+            // the window (a MariaDB window's rest) would hold the window until that ends.
+            for (int i = count;
+                 !m_pCursor->IsEOF() && i <= selected + perPage + 1 && m_pCursor->IsNextRowReady();
+                 ++i)
                 FetchNextRow(false, nullptr);
         }
         NotifyCountChanged();
@@ -579,7 +583,9 @@ bool CRGrid::ReadCellText(int nRow, int nColumn, CGridItem& item)
             if (status.nCurrentRow != count - 1)
                 m_pCursor->SetAbsolutePosition(count);
             RowBatch batch(*this);
-            for (int i = count - 1; !m_pCursor->IsEOF() && i <= nRow; ++i)
+            // Only rows that are ready, as ReadAheadPage reads them.
+            for (int i = count - 1; !m_pCursor->IsEOF() && i <= nRow && m_pCursor->IsNextRowReady();
+                 ++i)
                 FetchNextRow(true, nullptr);
         }
         if (!GetCellText(nRow, nColumn, item))

@@ -1542,24 +1542,48 @@ TEST_P(TransactionsE2E, TheEndOfATransactionWhoseSessionEndedSaysItsWorkIsLost)
     }
 }
 
-// PostgreSQL: a view's window reads on by itself, a step at a time, when the session is ended:
+// A view's window reads on by itself (PostgreSQL a step at a time, MariaDB the rest by a second
+// statement) when the session is ended:
 // the window keeps its rows, says its reading stopped, and says why (the session is gone), never
 // that the session was wanted for something else.
 TEST_P(TransactionsE2E, AWindowReadingOnWhenTheSessionEndsSaysWhyItStopped)
 {
     if (IsMariaDB())
-        GTEST_SKIP() << "PostgreSQL's window read in steps";
-    m_db.Exec(L"CREATE TABLE rows_of AS SELECT g AS id FROM generate_series(1, 5000) g");
-    m_db.Exec(L"CREATE FUNCTION slow_id(i int) RETURNS int LANGUAGE plpgsql AS "
-              L"$$ BEGIN PERFORM pg_sleep(0.002); RETURN i; END $$");
-    m_db.Exec(L"CREATE VIEW slow AS SELECT slow_id(id) AS id FROM rows_of");
+    {
+        // The rest of the view's rows is read by its SELECT again, on a thread, after the
+        // first rows: the session is ended while that statement runs.
+        m_db.Exec(L"CREATE TABLE rows_of AS SELECT seq AS id FROM seq_1_to_5000");
+        m_db.Exec(L"CREATE VIEW slow AS SELECT id FROM rows_of WHERE SLEEP(0.002) = 0");
+    }
+    else
+    {
+        m_db.Exec(L"CREATE TABLE rows_of AS SELECT g AS id FROM generate_series(1, 5000) g");
+        m_db.Exec(L"CREATE FUNCTION slow_id(i int) RETURNS int LANGUAGE plpgsql AS "
+                  L"$$ BEGIN PERFORM pg_sleep(0.002); RETURN i; END $$");
+        m_db.Exec(L"CREATE VIEW slow AS SELECT slow_id(id) AS id FROM rows_of");
+    }
     ASSERT_TRUE(program.StartConnected(std::wstring(m_db.Connect())));
     const HWND window =
         program.OpenObjectWindow(ID_QUERY_VIEWS, L"Views", EditedSchema(), L"slow", 20000);
     ASSERT_NE(window, nullptr) << program.Describe();
-    ASSERT_TRUE(ql::WaitFor([&] { return !program.ListItems(ql::GridOf(window), 0).empty(); }));
+    const HWND grid = ql::GridOf(window);
+    auto items = [&] { return static_cast<int>(SendMessageW(grid, LVM_GETITEMCOUNT, 0, 0)); };
+    ASSERT_TRUE(ql::WaitFor([&] { return items() > 0; }));
     ASSERT_EQ(ql::Trimmed(program.StatusPaneText(1)).rfind(L"Rows >= ", 0), 0u)
         << ql::Narrow(program.StatusPaneText(1));
+    if (IsMariaDB())
+    {
+        // Page Down at the last of the first rows, while the rest's statement runs: the window
+        // takes the rows that are there and goes on answering.
+        ASSERT_TRUE(ql::WaitFor([&] { return items() == 200; })) << items();
+        ASSERT_TRUE(program.ClickListCell(grid, items() - 1, 0));
+        ASSERT_TRUE(program.PressKeys({VK_NEXT}));
+        DWORD_PTR answer = 0;
+        EXPECT_NE(
+            SendMessageTimeoutW(program.MainWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 2000, &answer), 0)
+            << "the window waits for the rest's statement";
+        EXPECT_EQ(m_db.Query(OtherSessions(L"count(*)") + L" AND info LIKE '%slow%'"), L"1");
+    }
     ASSERT_NO_FATAL_FAILURE(KillProgramSession());
 
     const std::wstring said = EveryBox(program);
