@@ -36,10 +36,11 @@ protected:
 // Another session holds the objects in its open transaction: a drop waits for it on the server
 // (MariaDB's for the metadata lock, as mysql's DROP TABLE does), and so do PostgreSQL's rename,
 // a view's text and the Indexes page of a table with an index on an expression. Whatever
-// "CancelExec" says, Cancel stops each with its item kept. Afterwards the Indexes page lists
-// every kind of index as the driver's SQLStatistics did: by name within the primary key, the
-// indexes that are not unique and the unique ones, an expression as the server writes it, no
-// filter condition, and nothing of the table of the same name in another schema.
+// "CancelExec" says, Cancel stops each with its item kept (the Indexes page's, in a transaction
+// of the user's, aborts it and says so). Afterwards the Indexes page lists every kind of index
+// as the driver's SQLStatistics did: by name within the primary key, the indexes that are not
+// unique and the unique ones, an expression as the server writes it, no filter condition, and
+// nothing of the table of the same name in another schema.
 TEST_P(BrowserLocksE2E, CommandsWaitingForAnotherSessionsLockAreCancelled)
 {
     m_db.Exec(L"CREATE TABLE kept (id int)");
@@ -100,6 +101,19 @@ TEST_P(BrowserLocksE2E, CommandsWaitingForAnotherSessionsLockAreCancelled)
         EXPECT_TRUE(m_program.ListItems(list).empty());
         PostMessageW(dlg, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(ql::WaitFor([&] { return !IsWindow(dlg); }));
+        // In a transaction of the user's, the cancel aborts it, as of a statement of the user's,
+        // and the words say so.
+        ASSERT_TRUE(ql::RunQuery(m_program, L"BEGIN"));
+        EXPECT_NE(m_program.TakeMessageBox().find(L"Executed OK"), std::wstring::npos);
+        ql::CProgram::TreeCommand(tables, indexed, ID_DBO_INDEXES);
+        const std::string aborted = CancelWhenWaitingFor(L"%pg_get_indexdef%");
+        EXPECT_NE(aborted.find("The current transaction is aborted"), std::string::npos) << aborted;
+        const HWND again = m_program.WaitForDialog(L"\"public\".indexed information");
+        ASSERT_NE(again, nullptr) << m_program.Describe();
+        PostMessageW(again, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(ql::WaitFor([&] { return !IsWindow(again); }));
+        ASSERT_TRUE(ql::RunQuery(m_program, L"ROLLBACK"));
+        EXPECT_NE(m_program.TakeMessageBox().find(L"Executed OK"), std::wstring::npos);
 
         ql::CProgram::TreeCommand(tables, kept, ID_DBO_RENAME);
         const HWND rename = m_program.WaitForDialog(L"Rename");
