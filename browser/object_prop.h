@@ -190,5 +190,5 @@ protected:
     bool m_bGroupView = false;
     bool m_bCenteredGroups = false;
     int m_nName = -1, m_nColumn = -1, m_nUnique = -1, m_nAscDesc = -1, m_nFilter = -1;
-    std::vector<CRStatistics::CStatisticInfo> m_indexes;
+    CIndexRowArray m_indexes;
 };

@@ -5,6 +5,7 @@
 #include "browser/system_schemas.h"
 #include "controls/header_fit.h"
 #include "controls/icon_strip.h"
+#include "controls/tab_dialog.h"
 #include "dbaccess/error_report.h"
 #include "resources/resource.h"
 #include "services/database_helper.h"
@@ -600,7 +601,6 @@ void CIndexProp::InitColumns()
 
 bool CIndexProp::Fill(CWaitDlg*)
 {
-    CWaitCursor wait;
     DeleteAllItems();
     m_indexes.clear();
     if (m_bGroupView)
@@ -608,51 +608,72 @@ bool CIndexProp::Fill(CWaitDlg*)
         SendMessage(LVM_REMOVEALLGROUPS, 0, 0);
         SendMessage(LVM_ENABLEGROUPVIEW, TRUE, 0);
     }
+    if (m_pHelper == nullptr)
+        return false;
+    CIndexRowArray rows;
+    bool bStopped = false;
+    // The read may wait for another session's lock on the table: Cancel stops it.
+    const bool bRead = RunReportingErrors([&] {
+        CWaitDlg wait(GetParent(), CWaitDlg::flagCancel);
+        wait.SetProcessText(L"Reading indexes...");
+        try
+        {
+            m_pHelper->GetIndexes(&wait, m_name, rows);
+        }
+        catch (Zelt::CRDBException* e)
+        {
+            bStopped = IsCancelledStatementError(*e);
+            throw;
+        }
+    });
+    if (bStopped)
+    {
+        // An empty list would say the table has no indexes.
+        CString text;
+        text.Format(CString(MAKEINTRESOURCEW(IDS_INDEXES_NOT_READ)),
+                    FormatObjectName(m_name, CatalogDB(m_pHelper), true).GetString());
+        AfxMessageBox(text, MB_ICONINFORMATION);
+        if (auto* pPage = dynamic_cast<CRTabDialog*>(GetParent()))
+            pPage->ResetPage();
+    }
+    if (!bRead)
+        return false;
     std::map<CString, int> groups;
-    bool bRead = RunReportingErrors(
-        [&] {
-            CRStatistics reader(CatalogDB(m_pHelper), SchemaOrNull(m_name.m_strFirst),
-                                m_name.m_strSecond);
-            CRStatistics::CStatisticInfo info;
-            while (reader.Fetch(&info))
+    for (const CRStatistics::CStatisticInfo& info : rows)
+    {
+        int nGroup = 0;
+        if (m_bGroupView)
+        {
+            auto it = groups.find(info.szIndexName);
+            if (it == groups.end())
             {
-                if (info.szIndexName[0] == 0)
-                    continue;
-                int nGroup = 0;
-                if (m_bGroupView)
-                {
-                    auto it = groups.find(info.szIndexName);
-                    if (it == groups.end())
-                    {
-                        LVGROUP group = {sizeof(group)};
-                        group.mask = LVGF_HEADER | LVGF_GROUPID | LVGF_ALIGN;
-                        group.pszHeader = info.szIndexName;
-                        group.iGroupId = (int)groups.size();
-                        group.uAlign = m_bCenteredGroups ? LVGA_HEADER_CENTER : LVGA_HEADER_LEFT;
-                        SendMessage(LVM_INSERTGROUP, (WPARAM)-1, (LPARAM)&group);
-                        it = groups.emplace(info.szIndexName, group.iGroupId).first;
-                    }
-                    nGroup = it->second;
-                }
-                LVITEMW item = {};
-                item.mask = LVIF_TEXT | LVIF_PARAM | (m_bGroupView ? LVIF_GROUPID : 0);
-                item.iItem = GetItemCount();
-                item.pszText = info.szIndexName;
-                item.iGroupId = nGroup;
-                item.lParam = (LPARAM)m_indexes.size();
-                const int nRow = InsertItem(&item);
-                SetItemText(nRow, m_nColumn, info.szColumnName);
-                SetItemText(nRow, m_nUnique, info.nNonUnique ? L"No" : L"Yes");
-                SetItemText(nRow, m_nAscDesc,
-                            info.szAscOrDesc[0] == L'A'   ? L"Asc"
-                            : info.szAscOrDesc[0] == L'D' ? L"Desc"
-                                                          : L"");
-                SetItemText(nRow, m_nFilter, info.szFilterCondition);
-                m_indexes.push_back(info);
+                LVGROUP group = {sizeof(group)};
+                group.mask = LVGF_HEADER | LVGF_GROUPID | LVGF_ALIGN;
+                group.pszHeader = const_cast<LPWSTR>(info.szIndexName);
+                group.iGroupId = (int)groups.size();
+                group.uAlign = m_bCenteredGroups ? LVGA_HEADER_CENTER : LVGA_HEADER_LEFT;
+                SendMessage(LVM_INSERTGROUP, (WPARAM)-1, (LPARAM)&group);
+                it = groups.emplace(info.szIndexName, group.iGroupId).first;
             }
-        },
-        nullptr, false);
-    if (!bRead || GetItemCount() == 0)
+            nGroup = it->second;
+        }
+        LVITEMW item = {};
+        item.mask = LVIF_TEXT | LVIF_PARAM | (m_bGroupView ? LVIF_GROUPID : 0);
+        item.iItem = GetItemCount();
+        item.pszText = const_cast<LPWSTR>(info.szIndexName);
+        item.iGroupId = nGroup;
+        item.lParam = (LPARAM)m_indexes.size();
+        const int nRow = InsertItem(&item);
+        SetItemText(nRow, m_nColumn, info.szColumnName);
+        SetItemText(nRow, m_nUnique, info.nNonUnique ? L"No" : L"Yes");
+        SetItemText(nRow, m_nAscDesc,
+                    info.szAscOrDesc[0] == L'A'   ? L"Asc"
+                    : info.szAscOrDesc[0] == L'D' ? L"Desc"
+                                                  : L"");
+        SetItemText(nRow, m_nFilter, info.szFilterCondition);
+        m_indexes.push_back(info);
+    }
+    if (GetItemCount() == 0)
         return false;
     AutoSizeColumns();
     SelectItem(0);

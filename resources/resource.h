@@ -405,6 +405,7 @@
 #define IDS_READING_TRIGGERS 61246
 #define IDS_NO_CONSTRAINTS_FOR 61253
 #define IDS_NO_CONSTRAINTS 61254
+#define IDS_INDEXES_NOT_READ 61271
 
 // ---- Procedures, tables dialog, join wizard, options --------------------------------------------
 // Stored-procedure parameters and results.

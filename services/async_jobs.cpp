@@ -346,9 +346,10 @@ bool RunStoppable(CRDatabaseHelper& helper, CWaitDlg* pWait, const std::function
         SayAbortedCatalogRead(&helper.GetCatalogDatabase(), *e);
         // The driver's answer to the user's Cancel stops what was being done without a word
         // more than the wait dialog's question; but a cancel that aborted the user's open
-        // transaction (PostgreSQL) is said, as the failure of a statement of the user's is.
-        if (job.IsCancelled() && e->m_strSQLState != L"25P02")
-            e->m_bStopAsked = true;
+        // transaction (PostgreSQL) is said, as the failure of a statement of the user's is,
+        // though a statement of the program's own (a recordset's) marked its error as stopped.
+        if (job.IsCancelled())
+            e->m_bStopAsked = e->m_strSQLState != L"25P02";
         throw;
     }
 }

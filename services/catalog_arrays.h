@@ -3,9 +3,13 @@
 
 #include "dbaccess/catalog.h"
 
+#include <vector>
+
 typedef CArray<CRTables::CTableInfo, const CRTables::CTableInfo&> CTableInfoArray;
 typedef CArray<CRColumns::CColumnInfo, const CRColumns::CColumnInfo&> CColumnInfoArray;
 typedef CArray<CRPrimaryKey::CPrimaryKeyInfo, const CRPrimaryKey::CPrimaryKeyInfo&>
     CPrimaryKeyArray;
 typedef CArray<CRForeignKey::CForeignKeyInfo, const CRForeignKey::CForeignKeyInfo&>
     CForeignKeyArray;
+// The rows of a table's indexes, one per column of each index.
+typedef std::vector<CRStatistics::CStatisticInfo> CIndexRowArray;

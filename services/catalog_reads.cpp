@@ -4,6 +4,7 @@
 #include "dbaccess/recordset.h"
 #include "services/block_append.h"
 #include "services/database_helper.h"
+#include "services/postgres_index_rows.h"
 #include "services/wait_dlg.h"
 
 namespace {
@@ -57,6 +58,15 @@ void ReadForeignKeys(CRDatabase* pDatabase, const CStringPair& table, CForeignKe
     CRForeignKey::CForeignKeyInfo info;
     while (reader.Fetch(&info))
         keys.Add(info);
+}
+
+void ReadStatistics(CRDatabase* pDatabase, const CStringPair& table, CIndexRowArray& rows)
+{
+    CRStatistics reader(pDatabase, SchemaArgument(table.m_strFirst), table.m_strSecond);
+    CRStatistics::CStatisticInfo info;
+    while (reader.Fetch(&info))
+        if (info.szIndexName[0] != 0)
+            rows.push_back(info);
 }
 
 // The expression a column is selected as where its value does not come whole as the driver reads
@@ -204,6 +214,23 @@ bool CRDatabaseHelper::GetForeignKeys(CWaitHolder* pWait, const CStringPair& tab
                                       CForeignKeyArray* pKeys)
 {
     return RunCatalogRead(pWait, [&] { return GetForeignKeysNow(table, pKeys); });
+}
+
+bool CRDatabaseHelper::GetIndexes(CWaitDlg* pWait, const CStringPair& table, CIndexRowArray& rows)
+{
+    CRDatabase* pDatabase = &GetCatalogDatabase();
+    const bool bOwnStatement = pDatabase->GetDBMSKind() == DBMS_POSTGRESQL;
+    // Results part read belong to this thread's windows: a statement of the program's own lets
+    // go of them here, not on the worker.
+    if (bOwnStatement)
+        pDatabase->BeforeStatement();
+    return RunObjectRead(pWait, [&] {
+        if (bOwnStatement)
+            ReadPostgresIndexRows(*pDatabase, table, rows);
+        else
+            ReadStatistics(pDatabase, table, rows);
+        return true;
+    });
 }
 
 bool CRDatabaseHelper::BuildSelectStatement(CWaitHolder* pWait, const CStringPair& name,

@@ -13,6 +13,9 @@ void ReadTables(CRDatabase* pDatabase, LPCWSTR pszSchema, int nObjectKind, bool 
 void ReadColumns(CRDatabase* pDatabase, const CStringPair& table, CColumnInfoArray& columns);
 void ReadPrimaryKeys(CRDatabase* pDatabase, const CStringPair& table, CPrimaryKeyArray& keys);
 void ReadForeignKeys(CRDatabase* pDatabase, const CStringPair& table, CForeignKeyArray& keys);
+// Appends the rows of the table's indexes that the driver's SQLStatistics gives (its row of the
+// table's own statistics, which names no index, is left out).
+void ReadStatistics(CRDatabase* pDatabase, const CStringPair& table, CIndexRowArray& rows);
 
 // "SELECT * FROM name", or where some column is not read whole as it is, the column list with such
 // columns read as text: on Oracle an XMLType, "sys.xmltype.getstringval(DOC) AS DOC"; on

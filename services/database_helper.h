@@ -176,6 +176,13 @@ public:
                    CTableInfoArray& tables);
     bool GetColumns(CWaitHolder* pWait, const CStringPair& table, CColumnInfoArray* pColumns);
     bool GetForeignKeys(CWaitHolder* pWait, const CStringPair& table, CForeignKeyArray* pKeys);
+    // Appends the rows of a table's indexes (one per column of each index) as SQLStatistics gives
+    // them, read as a job behind pWait (a dialog with Cancel) whatever "CancelExec" says. On
+    // PostgreSQL they are read by a statement of the program's own (postgres_index_rows.h): a
+    // column on an expression waits for any lock another session holds on the table, and the
+    // driver's SQLStatistics could not be cancelled there. Errors throw; the user's Cancel throws
+    // as a cancelled statement's error (IsCancelledStatementError).
+    bool GetIndexes(CWaitDlg* pWait, const CStringPair& table, CIndexRowArray& rows);
     // The SELECT a table or view is opened with in a grid window. pWait may be null.
     bool BuildSelectStatement(CWaitHolder* pWait, const CStringPair& name, CString& strSQL);
 

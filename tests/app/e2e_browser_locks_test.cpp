@@ -1,12 +1,16 @@
 // End to end on PostgreSQL and MariaDB, each test in a database of its own: commands of the
 // object browser that wait on the server for another session's lock are stopped by the wait
-// dialog's Cancel with nothing changed and nothing more said, and do their work once that
-// session has ended.
+// dialog's Cancel with nothing changed and nothing more said (a table's Indexes page, which
+// would look as if the table had none, says its indexes were not read), and do their work once
+// that session has ended.
 #include "tests/app/e2e_browser_fixture.h"
 
 #include "resources/resource.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,13 +34,30 @@ protected:
 };
 
 // Another session holds the objects in its open transaction: a drop waits for it on the server
-// (MariaDB's for the metadata lock, as mysql's DROP TABLE does), and so do PostgreSQL's rename
-// and a view's text. Whatever "CancelExec" says, Cancel stops each with its item kept.
+// (MariaDB's for the metadata lock, as mysql's DROP TABLE does), and so do PostgreSQL's rename,
+// a view's text and the Indexes page of a table with an index on an expression. Whatever
+// "CancelExec" says, Cancel stops each with its item kept (the Indexes page's, in a transaction
+// of the user's, aborts it and says so). Afterwards the Indexes page lists every kind of index
+// as the driver's SQLStatistics did: by name within the primary key, the indexes that are not
+// unique and the unique ones, an expression as the server writes it, no filter condition, and
+// nothing of the table of the same name in another schema.
 TEST_P(BrowserLocksE2E, CommandsWaitingForAnotherSessionsLockAreCancelled)
 {
     m_db.Exec(L"CREATE TABLE kept (id int)");
     m_db.Exec(L"CREATE TABLE gone (id int)");
     m_db.Exec(L"CREATE VIEW held_v AS SELECT id FROM kept");
+    if (Postgres())
+    {
+        m_db.Exec(L"CREATE TABLE indexed (id int PRIMARY KEY, name text, code text UNIQUE, a int, "
+                  L"b int, \"Mixed Col\" int)");
+        m_db.Exec(L"CREATE INDEX indexed_multi ON indexed (a, b DESC)");
+        m_db.Exec(L"CREATE INDEX indexed_expr ON indexed (a, lower(name))");
+        m_db.Exec(L"CREATE INDEX indexed_partial ON indexed (b) WHERE b > 0");
+        m_db.Exec(L"CREATE UNIQUE INDEX \"Quoted Idx\" ON indexed (\"Mixed Col\")");
+        m_db.Exec(L"CREATE SCHEMA other");
+        m_db.Exec(L"CREATE TABLE other.indexed (x int PRIMARY KEY)");
+        m_db.Exec(L"CREATE INDEX other_x ON other.indexed (x DESC)");
+    }
     const std::wstring schema = Postgres() ? L"public" : m_db.Name().GetString();
     HWND views = nullptr;
     HTREEITEM item = StartOn(L"Views", IDW_DBO_VIEWS_TREE, schema, L"held_v", views);
@@ -51,8 +72,9 @@ TEST_P(BrowserLocksE2E, CommandsWaitingForAnotherSessionsLockAreCancelled)
     holder.ExecuteSQL(L"SELECT count(*) FROM kept, gone");
     if (Postgres())
     {
-        // A lock of the view such as its ALTER takes.
+        // Locks of the view and the table such as their ALTERs take.
         holder.ExecuteSQL(L"LOCK TABLE held_v IN ACCESS EXCLUSIVE MODE");
+        holder.ExecuteSQL(L"LOCK TABLE indexed IN ACCESS EXCLUSIVE MODE");
         ql::CProgram::TreeCommand(views, item, ID_DBO_VIEW_TEXT);
         ASSERT_EQ(CancelWhenWaitingFor(L"%pg_views%"), "") << "view text";
         EXPECT_EQ(m_program.ActiveChild(), nullptr) << "no text window";
@@ -66,6 +88,33 @@ TEST_P(BrowserLocksE2E, CommandsWaitingForAnotherSessionsLockAreCancelled)
     }));
     if (Postgres())
     {
+        HTREEITEM indexed = m_program.FindTreeItem(tables, schema, L"indexed");
+        ASSERT_NE(indexed, nullptr);
+        ql::CProgram::TreeCommand(tables, indexed, ID_DBO_INDEXES);
+        const std::string said = CancelWhenWaitingFor(L"%pg_get_indexdef%");
+        EXPECT_NE(said.find("The indexes of \"public\".indexed were not read"), std::string::npos)
+            << said;
+        const HWND dlg = m_program.WaitForDialog(L"\"public\".indexed information");
+        ASSERT_NE(dlg, nullptr) << m_program.Describe();
+        const HWND list = ql::CProgram::WaitForVisibleControl(dlg, IDC_DBO_LIST);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(m_program.ListItems(list).empty());
+        PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(ql::WaitFor([&] { return !IsWindow(dlg); }));
+        // In a transaction of the user's, the cancel aborts it, as of a statement of the user's,
+        // and the words say so.
+        ASSERT_TRUE(ql::RunQuery(m_program, L"BEGIN"));
+        EXPECT_NE(m_program.TakeMessageBox().find(L"Executed OK"), std::wstring::npos);
+        ql::CProgram::TreeCommand(tables, indexed, ID_DBO_INDEXES);
+        const std::string aborted = CancelWhenWaitingFor(L"%pg_get_indexdef%");
+        EXPECT_NE(aborted.find("The current transaction is aborted"), std::string::npos) << aborted;
+        const HWND again = m_program.WaitForDialog(L"\"public\".indexed information");
+        ASSERT_NE(again, nullptr) << m_program.Describe();
+        PostMessageW(again, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(ql::WaitFor([&] { return !IsWindow(again); }));
+        ASSERT_TRUE(ql::RunQuery(m_program, L"ROLLBACK"));
+        EXPECT_NE(m_program.TakeMessageBox().find(L"Executed OK"), std::wstring::npos);
+
         ql::CProgram::TreeCommand(tables, kept, ID_DBO_RENAME);
         const HWND rename = m_program.WaitForDialog(L"Rename");
         ASSERT_NE(rename, nullptr);
@@ -98,6 +147,29 @@ TEST_P(BrowserLocksE2E, CommandsWaitingForAnotherSessionsLockAreCancelled)
                   std::wstring(m_db.Query(L"SELECT definition FROM pg_views WHERE viewname = "
                                           L"'held_v'")
                                    .GetString()));
+
+        ASSERT_TRUE(m_program.ShowBarTab(L"Tables", tables));
+        ql::CProgram::TreeCommand(tables, m_program.FindTreeItem(tables, schema, L"indexed"),
+                                  ID_DBO_INDEXES);
+        const HWND dlg = m_program.WaitForDialog(L"\"public\".indexed information");
+        ASSERT_NE(dlg, nullptr) << m_program.Describe();
+        const HWND list = ql::CProgram::WaitForVisibleControl(dlg, IDC_DBO_LIST);
+        ASSERT_NE(list, nullptr);
+        using Texts = std::vector<std::wstring>;
+        EXPECT_EQ(
+            m_program.ListItems(list, 0),
+            (Texts{L"indexed_pkey", L"indexed_expr", L"indexed_expr", L"indexed_multi",
+                   L"indexed_multi", L"indexed_partial", L"Quoted Idx", L"indexed_code_key"}));
+        EXPECT_EQ(m_program.ListItems(list, 1),
+                  (Texts{L"id", L"a", L"lower(name)", L"a", L"b", L"b", L"Mixed Col", L"code"}));
+        EXPECT_EQ(m_program.ListItems(list, 2),
+                  (Texts{L"Yes", L"No", L"No", L"No", L"No", L"No", L"Yes", L"Yes"}))
+            << "Unique";
+        EXPECT_EQ(m_program.ListItems(list, 3),
+                  (Texts{L"Asc", L"Asc", L"Asc", L"Asc", L"Desc", L"Asc", L"Asc", L"Asc"}));
+        EXPECT_EQ(m_program.ListItems(list, 4), Texts(8)) << "Filter condition";
+        PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(ql::WaitFor([&] { return !IsWindow(dlg); }));
     }
     EXPECT_EQ(m_program.FindMessageBox(), nullptr);
     EXPECT_TRUE(m_program.Close());

@@ -917,15 +917,51 @@ TEST_P(TransactionsE2E, RollbackToSavepointMakesTheAbortedTransactionUsable)
     EXPECT_TRUE(program.Close()) << program.Describe();
 }
 
-// Inside an aborted PostgreSQL transaction the catalog dialogs and the database bar's trees say
-// that the transaction must be ended first, never the driver's own text ("PGAPI_Procedures query error"); after the ROLLBACK
-// they list again.
+// A table's Indexes page opened inside the user's PostgreSQL transaction reads in it, as psql
+// would: another session sees the user's session in the transaction it began, holding the
+// catalog's lock the read took. Inside an aborted transaction the catalog dialogs, the database
+// bar's trees and the Indexes page say that the transaction must be ended first, never the
+// driver's own text ("PGAPI_Procedures query error"); after the ROLLBACK they list again.
 TEST_P(TransactionsE2E, CatalogReadsInAnAbortedTransactionSayItMustBeEnded)
 {
     if (IsMariaDB())
         GTEST_SKIP() << "PostgreSQL's aborted transaction";
     ASSERT_TRUE(program.StartConnected(std::wstring(m_db.Connect())));
+    const HWND tables = program.FindChild(IDW_DBO_TABLES_TREE);
+    ASSERT_TRUE(program.ShowBarTab(L"Tables", tables));
+    HTREEITEM edited = nullptr;
+    ASSERT_TRUE(
+        ql::WaitFor([&] { return (edited = program.FindTreeItem(tables, L"public", L"edited")); }));
+    // The Indexes page of "edited"; the text of the box it brought, if any.
+    auto indexesPage = [&](std::vector<std::wstring>& names) {
+        names.clear();
+        ql::CProgram::TreeCommand(tables, edited, ID_DBO_INDEXES);
+        std::wstring said;
+        HWND dlg = nullptr;
+        ql::WaitFor([&] {
+            if (program.FindMessageBox())
+                said = program.TakeMessageBox();
+            return (dlg = program.FindDialog(L"\"public\".edited information")) != nullptr;
+        });
+        EXPECT_NE(dlg, nullptr) << program.Describe();
+        if (HWND list = dlg ? ql::CProgram::WaitForVisibleControl(dlg, IDC_DBO_LIST) : nullptr)
+            names = program.ListItems(list);
+        PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(ql::WaitFor([&] { return !IsWindow(dlg); }));
+        return said;
+    };
+    const CString catalogLock =
+        UsersSession(L"(SELECT count(*) FROM pg_locks l WHERE l.pid = pg_stat_activity.pid AND "
+                     L"l.relation = 'pg_catalog.pg_index'::regclass)");
     ASSERT_NO_FATAL_FAILURE(RunSQL(L"BEGIN"));
+    const CString began = m_db.Query(UsersSession(L"xact_start"));
+    EXPECT_EQ(m_db.Query(catalogLock), L"0");
+    std::vector<std::wstring> names;
+    EXPECT_EQ(indexesPage(names), L"");
+    EXPECT_EQ(names, std::vector<std::wstring>{L"edited_pkey"});
+    EXPECT_EQ(m_db.Query(UsersSession(L"state")), L"idle in transaction");
+    EXPECT_EQ(m_db.Query(UsersSession(L"xact_start")), began);
+    EXPECT_EQ(m_db.Query(catalogLock), L"1");
     std::wstring box;
     ASSERT_NO_FATAL_FAILURE(RunSQL(L"SELECT 1/0", &box));
     if (box.empty())
@@ -954,6 +990,10 @@ TEST_P(TransactionsE2E, CatalogReadsInAnAbortedTransactionSayItMustBeEnded)
         }
         EXPECT_EQ(program.FindMessageBox(), nullptr) << program.Describe();
     }
+    box = indexesPage(names);
+    EXPECT_NE(box.find(L"transaction is aborted"), std::wstring::npos) << ql::Narrow(box);
+    EXPECT_NE(box.find(L"End it first"), std::wstring::npos) << ql::Narrow(box);
+    EXPECT_TRUE(names.empty());
     // The database bar's Refresh of each tree.
     for (const int tree : {IDW_DBO_TABLES_TREE, IDW_DBO_VIEWS_TREE, IDW_DBO_PROCS_TREE})
     {
