@@ -8,6 +8,7 @@
 #include "dbaccess/error_report.h"
 #include "resources/resource.h"
 #include "services/database_helper.h"
+#include "services/sqlite_shadowed_tables.h"
 #include "services/wait_dlg.h"
 #include "windows/script_dialogs.h"
 
@@ -611,6 +612,8 @@ bool CIndexProp::Fill(CWaitDlg*)
     std::map<CString, int> groups;
     bool bRead = RunReportingErrors(
         [&] {
+            if (CRDatabase* pCatalog = CatalogDB(m_pHelper))
+                RefuseSQLiteHiddenObject(*pCatalog, m_name, L"indexes");
             CRStatistics reader(CatalogDB(m_pHelper), SchemaOrNull(m_name.m_strFirst),
                                 m_name.m_strSecond);
             CRStatistics::CStatisticInfo info;
