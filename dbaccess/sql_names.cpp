@@ -340,6 +340,14 @@ CString CSQLNameQuoter::FormatObjectName(const CStringPair& name, bool bWithSche
     return strResult;
 }
 
+CString StatementObjectName(const CStringPair& name, CRDatabase* pDatabase)
+{
+    if (name.m_strFirst.IsEmpty() && !name.m_strSecond.IsEmpty() && pDatabase != nullptr &&
+        pDatabase->IsSQLite())
+        return FormatObjectName(CStringPair(L"main", name.m_strSecond), pDatabase, true);
+    return FormatObjectName(name, pDatabase, true);
+}
+
 CString MakeQuotedTwoPartName(LPCWSTR pszFirst, LPCWSTR pszSecond, CRDatabase* pDatabase)
 {
     CString strResult;

@@ -41,6 +41,11 @@ CString QuoteSQLNameIfNeeded(LPCWSTR pszName, CRDatabase* pDatabase);
 // MySQL-like servers and SQLite, whose catalogs give names without qualifiers, the name is one
 // part, dots and all.
 CString FormatObjectName(const CStringPair& name, CRDatabase* pDatabase, bool bWithSchema);
+// The name the program's own statements give a listed object: FormatObjectName with its schema,
+// except on SQLite for an object without one. SQLite's driver lists the main database's tables
+// and views alone, with no schema, and a statement's name without one reaches a temporary object
+// of that name first: such an object is written main.name (a "temp" schema stays as listed).
+CString StatementObjectName(const CStringPair& name, CRDatabase* pDatabase);
 
 // The quoting rules above for many names on one connection. The connection's type names and
 // identifier case are asked of the driver once, at the first name that gets that far, and kept:

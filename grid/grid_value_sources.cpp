@@ -146,8 +146,8 @@ CString BuildFKValuesSQL(
         if (wcscmp(key.szFkColumnName, pszColumn) != 0)
             continue;
         CString column = QuoteSQLNameIfNeeded(key.szPkColumnName, pQuoteDatabase);
-        CString table = FormatObjectName(CStringPair(key.szPkTableSchem, key.szPkTableName),
-                                         pQuoteDatabase, true);
+        CString table =
+            StatementObjectName(CStringPair(key.szPkTableSchem, key.szPkTableName), pQuoteDatabase);
         CString sql;
         sql.Format(L"SELECT DISTINCT %s FROM %s", static_cast<LPCWSTR>(column),
                    static_cast<LPCWSTR>(table));

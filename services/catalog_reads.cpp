@@ -5,6 +5,7 @@
 #include "services/block_append.h"
 #include "services/database_helper.h"
 #include "services/postgres_index_rows.h"
+#include "services/sqlite_shadowed_tables.h"
 #include "services/wait_dlg.h"
 
 namespace {
@@ -31,6 +32,7 @@ void ReadTables(CRDatabase* pDatabase, LPCWSTR pszSchema, int nObjectKind, bool 
 void ReadColumns(CRDatabase* pDatabase, const CStringPair& table, CColumnInfoArray& columns)
 {
     columns.RemoveAll();
+    RefuseSQLiteHiddenObject(*pDatabase, table, L"columns");
     CRColumns reader(pDatabase, SchemaArgument(table.m_strFirst), table.m_strSecond);
     CRColumns::CColumnInfo info;
     while (reader.Fetch(&info))
@@ -44,6 +46,11 @@ void ReadColumns(CRDatabase* pDatabase, const CStringPair& table, CColumnInfoArr
 void ReadPrimaryKeys(CRDatabase* pDatabase, const CStringPair& table, CPrimaryKeyArray& keys)
 {
     keys.RemoveAll();
+    if (!SQLiteTempObjectHiding(*pDatabase, table).IsEmpty())
+    {
+        ReadSQLiteMainPrimaryKey(*pDatabase, table, keys);
+        return;
+    }
     CRPrimaryKey reader(pDatabase, SchemaArgument(table.m_strFirst), table.m_strSecond);
     CRPrimaryKey::CPrimaryKeyInfo info;
     while (reader.Fetch(&info))
@@ -53,6 +60,11 @@ void ReadPrimaryKeys(CRDatabase* pDatabase, const CStringPair& table, CPrimaryKe
 void ReadForeignKeys(CRDatabase* pDatabase, const CStringPair& table, CForeignKeyArray& keys)
 {
     keys.RemoveAll();
+    if (!SQLiteTempObjectHiding(*pDatabase, table).IsEmpty())
+    {
+        ReadSQLiteMainForeignKeys(*pDatabase, table, keys);
+        return;
+    }
     CRForeignKey reader(pDatabase, nullptr, nullptr, SchemaArgument(table.m_strFirst),
                         table.m_strSecond);
     CRForeignKey::CForeignKeyInfo info;
@@ -62,6 +74,7 @@ void ReadForeignKeys(CRDatabase* pDatabase, const CStringPair& table, CForeignKe
 
 void ReadStatistics(CRDatabase* pDatabase, const CStringPair& table, CIndexRowArray& rows)
 {
+    RefuseSQLiteHiddenObject(*pDatabase, table, L"indexes");
     CRStatistics reader(pDatabase, SchemaArgument(table.m_strFirst), table.m_strSecond);
     CRStatistics::CStatisticInfo info;
     while (reader.Fetch(&info))
@@ -110,7 +123,7 @@ CString BuildObjectSelect(CRDatabase* pDatabase, const CStringPair& name,
             strList = strColumns;
     }
     return L"SELECT " + (strList.IsEmpty() ? CString(L"*") : strList) + L" FROM " +
-           FormatObjectName(name, pDatabase, true);
+           StatementObjectName(name, pDatabase);
 }
 
 CString BuildOracleViewTextSQL(LPCWSTR pszSchema, LPCWSTR pszView)

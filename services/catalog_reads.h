@@ -9,7 +9,9 @@
 void ReadTables(CRDatabase* pDatabase, LPCWSTR pszSchema, int nObjectKind, bool bSystemTables,
                 CTableInfoArray& tables);
 // Replaces the array's contents. An IS_NULLABLE the driver does not give (no such column in
-// ODBC 2, or NULL) is filled from NULLABLE ("YES" for SQL_NULLABLE, else "NO").
+// ODBC 2, or NULL) is filled from NULLABLE ("YES" for SQL_NULLABLE, else "NO"). A SQLite table
+// that a temporary one hides from the driver (sqlite_shadowed_tables.h) has its keys read from
+// SQLite itself, and its columns refused.
 void ReadColumns(CRDatabase* pDatabase, const CStringPair& table, CColumnInfoArray& columns);
 void ReadPrimaryKeys(CRDatabase* pDatabase, const CStringPair& table, CPrimaryKeyArray& keys);
 void ReadForeignKeys(CRDatabase* pDatabase, const CStringPair& table, CForeignKeyArray& keys);

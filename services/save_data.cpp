@@ -352,7 +352,7 @@ bool CRDatabaseHelper::SaveData(CWaitHolder& wait, CDataFile* pFile, Zelt::ICurs
         if (auto* pScript = dynamic_cast<CSQLDataFile*>(pFile); pScript && !pColumnMap)
         {
             CGeneratedColumns generated;
-            if (ReadGeneratedColumns(GetDatabase(), FormatObjectName(table, &GetDatabase(), true),
+            if (ReadGeneratedColumns(GetDatabase(), StatementObjectName(table, &GetDatabase()),
                                      generated))
             {
                 if (!generated.computed.empty())

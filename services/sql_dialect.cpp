@@ -19,7 +19,7 @@ CString CConnectionDialect::Name(LPCWSTR pszName) const
 
 CString CConnectionDialect::ObjectName(const CStringPair& name) const
 {
-    return FormatObjectName(name, m_pDatabase, true);
+    return StatementObjectName(name, m_pDatabase);
 }
 
 CString CConnectionDialect::TwoPartName(LPCWSTR pszFirst, LPCWSTR pszSecond) const

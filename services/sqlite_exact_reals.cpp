@@ -34,7 +34,7 @@ const CSQLiteExactReals::CRounded& CSQLiteExactReals::ColumnValues(CRDatabase& d
     // may write it differently) and its exact literal; 0.3 comes beside 0.30000000000000004,
     // the integer 7 beside 7.000000000000001.
     const CString name = QuoteSQLNameIfNeeded(column, &db);
-    const CString from = FormatObjectName(table, &db, true);
+    const CString from = StatementObjectName(table, &db);
     const CString rounded = L"CAST(printf('%.15g', " + name + L") AS REAL)";
     // The rounded values are made only once a value that 15 digits do not hold was found: in a
     // column of integers the question costs one pass over typeof().

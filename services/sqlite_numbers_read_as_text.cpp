@@ -14,7 +14,7 @@ const CSQLiteNumbersReadAsText::CColumnForms& CSQLiteNumbersReadAsText::ColumnFo
     // Each text a number of the column reads as (CAST AS TEXT, as the driver reads it), with the
     // number's literal, whether several numbers read so, and whether a text reads so too.
     const CString name = QuoteSQLNameIfNeeded(column, &db);
-    const CString from = FormatObjectName(table, &db, true);
+    const CString from = StatementObjectName(table, &db);
     const CString asText = L"CAST(" + name + L" AS TEXT)";
     const CString number = L"typeof(" + name + L") IN ('integer', 'real')";
     const CString question = L"SELECT " + asText + L", max(CASE WHEN " + number + L" THEN quote(" +

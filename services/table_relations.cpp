@@ -131,7 +131,7 @@ private:
 
     CString TableName(const CString& strSchema, const CString& strTable)
     {
-        return FormatObjectName(CStringPair(strSchema, strTable), m_pDatabase, true);
+        return StatementObjectName(CStringPair(strSchema, strTable), m_pDatabase);
     }
 
     CString Quoted(const CString& strName) { return QuoteSQLNameIfNeeded(strName, m_pDatabase); }

@@ -76,7 +76,8 @@ void CGridChildFrame::OnDeleteAllRecords()
     m_pHelper->GetDatabase().SetQueryTimeout(nTimeout);
     if (m_pHelper->GetDBMSKind() == DBMS_MSSQL)
         m_pHelper->GetCatalogDatabase().SetQueryTimeout(nTimeout);
-    const CString strSQL = L"DELETE FROM " + strName;
+    const CString strSQL =
+        L"DELETE FROM " + StatementObjectName(m_name, &m_pHelper->GetCatalogDatabase());
     const bool bDone = RunReportingErrors([&] {
         if (!CRDatabaseHelper::IsCancelExecEnabled())
         {

@@ -1,6 +1,6 @@
 // End to end on SQLite: a table's information dialog renames a column on its Columns page, and
 // its Indexes page, read again after the rename, lists each index by name (no list-view groups
-// here).
+// here); beside a temporary table of its name, neither page lists the temporary table's.
 #include "tests/dbaccess/conn_test_util.h"
 #include "tests/dbaccess/test_databases.h"
 #include "tests/support/program_driver.h"
@@ -70,6 +70,31 @@ TEST(BrowserSQLiteE2E, RenameAColumnAndIndexesByName)
 
     PostMessageW(dlg, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(ql::WaitFor([&] { return !IsWindow(dlg); }));
+
+    // A temporary table of the name in the program's session: the driver would describe it in
+    // the main table's place, so neither page lists the temporary table's columns or indexes.
+    ASSERT_TRUE(ql::RunQuery(program, L"CREATE TEMP TABLE t (x TEXT UNIQUE)"));
+    const std::wstring created = program.TakeMessageBox();
+    ASSERT_EQ(created.rfind(L"Executed OK.", 0), 0u) << CStringA(created.c_str()).GetString();
+    ASSERT_TRUE(ql::WaitFor([&] { return (item = program.FindTreeItem(tables, fileName, L"t")); }));
+    ql::CProgram::TreeCommand(tables, item, ID_QUERY_TABLE_INFO);
+    const std::wstring hidden = L"The temporary table t hides main.t from SQLite's ODBC driver";
+    std::wstring said = program.TakeMessageBox();
+    EXPECT_NE(said.find(hidden), std::wstring::npos) << CStringA(said.c_str()).GetString();
+    const HWND again = program.WaitForDialog(L"t information");
+    ASSERT_NE(again, nullptr);
+    const HWND emptyColumns = ql::CProgram::WaitForVisibleControl(again, IDC_DBO_LIST);
+    ASSERT_NE(emptyColumns, nullptr);
+    EXPECT_TRUE(program.ListItems(emptyColumns).empty());
+    ASSERT_TRUE(program.ClickTab(ql::CProgram::Item(again, IDC_DBO_TABS), 1));
+    said = program.TakeMessageBox();
+    EXPECT_NE(said.find(hidden), std::wstring::npos) << CStringA(said.c_str()).GetString();
+    const HWND emptyIndexes =
+        ql::CProgram::WaitForVisibleControl(again, IDC_DBO_LIST, emptyColumns);
+    ASSERT_NE(emptyIndexes, nullptr);
+    EXPECT_TRUE(program.ListItems(emptyIndexes).empty());
+    PostMessageW(again, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(ql::WaitFor([&] { return !IsWindow(again); }));
     EXPECT_TRUE(program.Close());
     db.Close();
     ql::CleanSettings();

@@ -67,6 +67,10 @@ TEST(ValueSources, ForeignKeyValuesFromARealTable)
     db.ExecuteSQL(L"CREATE TABLE dept (code VARCHAR(10) PRIMARY KEY)");
     db.ExecuteSQL(L"INSERT INTO dept VALUES ('b')");
     db.ExecuteSQL(L"INSERT INTO dept VALUES ('a')");
+    // The parent the foreign key names is the main database's, which a temporary table of its
+    // name would hide from a name without schema.
+    db.ExecuteSQL(L"CREATE TEMP TABLE dept (code VARCHAR(10))");
+    db.ExecuteSQL(L"INSERT INTO temp.dept VALUES ('temporary')");
 
     CArray<CRForeignKey::CForeignKeyInfo, const CRForeignKey::CForeignKeyInfo&> keys;
     CRForeignKey::CForeignKeyInfo info{};
@@ -80,7 +84,7 @@ TEST(ValueSources, ForeignKeyValuesFromARealTable)
     EXPECT_FALSE(MakeFKValuesQuery(L"dept", keys, &db, &db, 0, source));
     EXPECT_EQ(nullptr, source);
     ASSERT_TRUE(MakeFKValuesQuery(L"Dept", keys, &db, &db, 0, source));
-    EXPECT_EQ("SELECT DISTINCT code FROM dept ORDER BY code",
+    EXPECT_EQ("SELECT DISTINCT code FROM main.dept ORDER BY code",
               N(static_cast<CRGridFKDataInterface*>(source)->m_strSQL));
     CString value;
     ASSERT_TRUE(source->Open());

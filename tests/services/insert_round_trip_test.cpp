@@ -6,6 +6,7 @@
 
 #include "dbaccess/mem_cursor.h"
 #include "dbaccess/recordset.h"
+#include "services/catalog_reads.h"
 #include "services/database_helper.h"
 #include "services/sql_data_file.h"
 #include "services/wait_dlg.h"
@@ -369,8 +370,7 @@ void SaveTableScript(CRDatabaseHelper& helper, const CStringPair& table, int nTa
     options.nEncoding = SQLENC_UTF8;
     CSQLDataFile file(path, options, &helper.GetDatabase());
     CRRecordset rs(&helper.GetDatabase());
-    ASSERT_TRUE(rs.Open(L"SELECT * FROM " + FormatObjectName(table, &helper.GetDatabase(), true) +
-                            L" ORDER BY 2",
+    ASSERT_TRUE(rs.Open(BuildObjectSelect(&helper.GetDatabase(), table, nullptr) + L" ORDER BY 2",
                         RS_FORWARD_ONLY, RS_READONLY | RS_UNBOUND | RS_NUMERIC_AS_TEXT));
     CWaitHolder wait;
     CSaveStop stop;
@@ -412,6 +412,9 @@ TEST_F(InsertRoundTrip, ComputedAndAlwaysIdentityColumnsRunInTheNativeClients)
     ASSERT_TRUE(lite.Connect(sourceFile.Connect(), nullptr, 0, 0, 0));
     Exec(lite.GetDatabase(), create);
     Exec(lite.GetDatabase(), L"INSERT INTO g (id, a, t) VALUES (1, 5, 'x'), (2, 7, NULL)");
+    // A temporary table of the name, which has no computed columns, is none of the listed one's.
+    Exec(lite.GetDatabase(), L"CREATE TEMP TABLE g (id integer, a int, v int, s text, t text)");
+    Exec(lite.GetDatabase(), L"INSERT INTO temp.g VALUES (9, 9, 9, '9', 'temporary')");
     TempOutput liteScript(L".sql");
     SaveTableScript(lite, CStringPair(L"", L"g"), SQLTARGET_SQLITE, liteScript.Path());
     CreateIn(targetFile, create);

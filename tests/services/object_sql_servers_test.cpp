@@ -358,6 +358,13 @@ TEST_F(ObjectSqlServer, SQLiteRenamesAndDrops)
                   table2 = HostileName(L"Renamed", 128);
     Exec(L"CREATE TABLE " + Q(table) + L" (id integer, \"Old Col\" text, gone text)");
     Exec(L"CREATE VIEW " + Q(view) + L" AS SELECT id FROM " + Q(table));
+    // Temporary objects of the same names come first for a name without schema: every
+    // statement below changes the main database's objects, which the driver listed.
+    Exec(L"CREATE TEMP TABLE " + Q(table) + L" (x text)");
+    Exec(L"INSERT INTO temp." + Q(table) + L" VALUES ('temporary')");
+    Exec(L"CREATE TEMP VIEW " + Q(view) + L" AS SELECT 'temporary view' AS x");
+    const CString temporary = L"select group_concat(x) from (select x from temp." + Q(table) +
+                              L" union all select x from temp." + Q(view) + L")";
 
     ASSERT_TRUE(m_helper.RenameColumn(CStringPair(L"", table), L"Old Col", L"New 'Col'"));
     ASSERT_TRUE(m_helper.RenameObject(DBOBJ_TABLE, CStringPair(L"", table), table2));
@@ -376,6 +383,7 @@ TEST_F(ObjectSqlServer, SQLiteRenamesAndDrops)
     ASSERT_TRUE(m_helper.DropObject(DBOBJ_VIEW, CStringPair(L"", view)));
     ASSERT_TRUE(m_helper.DropObject(DBOBJ_TABLE, CStringPair(L"", table2)));
     EXPECT_EQ(A(Count(L"select group_concat(type || ' ' || name) from sqlite_master")), "<NULL>");
+    EXPECT_EQ(A(Count(temporary)), "temporary,temporary view");
     // Nothing of the products' catalogs exists here.
     CString text;
     EXPECT_FALSE(m_helper.GetObjectSource(CStringPair(L"", view), DBOBJ_VIEW, text));

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 std::string A(const CString& s)
@@ -194,6 +196,86 @@ TEST(CatalogReads, ColumnsAndKeysOfSQLite)
     CTableInfoArray tables;
     ReadTables(&db, nullptr, 1, false, tables);
     EXPECT_EQ(tables.GetSize(), 2);
+}
+
+// A temporary table of a main table's name comes first for a name without schema, in statements
+// and in the driver's catalog alike: the SELECT of the listed (main) table names main, its keys
+// are the main table's, and its columns, which the driver would describe as the temporary
+// table's, are refused. A schema given stays as it is.
+TEST(CatalogReads, SQLiteMainTableBesideATemporaryOneOfItsName)
+{
+    QlTestDb::TempSQLiteFile file;
+    CRDatabase db;
+    ASSERT_TRUE(db.Open(file.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
+    db.ExecuteSQL(L"CREATE TABLE parent (a INTEGER, b INTEGER, PRIMARY KEY (a, b))");
+    db.ExecuteSQL(L"CREATE TABLE other (id INTEGER PRIMARY KEY)");
+    db.ExecuteSQL(L"CREATE TABLE \"Child\" (id INTEGER PRIMARY KEY, pa INTEGER, pb INTEGER, o "
+                  L"INTEGER REFERENCES other ON DELETE CASCADE, FOREIGN KEY (pa, pb) "
+                  L"REFERENCES parent (a, b) ON UPDATE SET NULL)");
+    db.ExecuteSQL(L"INSERT INTO \"Child\" (id) VALUES (1)");
+    db.ExecuteSQL(L"CREATE TEMP TABLE child (k TEXT PRIMARY KEY, w TEXT)");
+    db.ExecuteSQL(L"INSERT INTO temp.child VALUES ('temporary', NULL)");
+    // The driver lists the main database's tables alone, without catalog or schema.
+    CTableInfoArray tables;
+    ReadTables(&db, nullptr, 1, false, tables);
+    std::vector<std::string> names;
+    for (INT_PTR i = 0; i < tables.GetSize(); ++i)
+        names.push_back(A(tables[i].szTableSchem) + "." + A(tables[i].szTableName));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".Child", ".other", ".parent"}));
+    const CStringPair listed(L"", L"Child");
+
+    const CString select = BuildObjectSelect(&db, listed, nullptr);
+    EXPECT_EQ(A(select), "SELECT * FROM main.Child");
+    EXPECT_EQ(A(QlConnTest::QueryText(db, select)), "1");
+    EXPECT_EQ(A(BuildObjectSelect(&db, CStringPair(L"temp", L"child"), nullptr)),
+              "SELECT * FROM \"temp\".child");
+    EXPECT_EQ(A(QlConnTest::QueryText(db, L"SELECT * FROM temp.child")), "temporary");
+
+    CPrimaryKeyArray keys;
+    ReadPrimaryKeys(&db, listed, keys);
+    ASSERT_EQ(keys.GetSize(), 1);
+    EXPECT_EQ(A(keys[0].szColumnName), "id");
+    EXPECT_EQ(A(keys[0].szTableName), "Child");
+    EXPECT_EQ(keys[0].nKeySeq, 1);
+    ReadPrimaryKeys(&db, CStringPair(L"", L"parent"), keys);
+    EXPECT_EQ(keys.GetSize(), 2) << "a table no temporary one hides: the driver's answer";
+
+    // SQLite's order (the last key declared first), each key's columns in order; a key without
+    // the parent's columns refers to its primary key.
+    CForeignKeyArray fks;
+    ReadForeignKeys(&db, listed, fks);
+    ASSERT_EQ(fks.GetSize(), 3);
+    std::vector<std::string> rows;
+    for (INT_PTR i = 0; i < fks.GetSize(); ++i)
+        rows.push_back(A(fks[i].szFkTableName) + "." + A(fks[i].szFkColumnName) + ">" +
+                       A(fks[i].szPkTableName) + "." + A(fks[i].szPkColumnName) + " " +
+                       std::to_string(fks[i].nKeySeq) + " " + std::to_string(fks[i].nUpdateRule) +
+                       std::to_string(fks[i].nDeleteRule));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Child.pa>parent.a 1 23", "Child.pb>parent.b 2 23",
+                                              "Child.o>other.id 1 30"}));
+
+    CColumnInfoArray columns;
+    auto e = QlConnTest::Catch([&] { ReadColumns(&db, listed, columns); });
+    ASSERT_TRUE(e);
+    EXPECT_NE(A(e->m_strError).find("The temporary table Child hides main.Child"),
+              std::string::npos)
+        << A(e->m_strError);
+    EXPECT_EQ(columns.GetSize(), 0);
+    // Once the temporary table is gone, the driver describes the main one again.
+    db.ExecuteSQL(L"DROP TABLE temp.child");
+    ReadColumns(&db, listed, columns);
+    EXPECT_EQ(columns.GetSize(), 4);
+
+    // A temporary view hides a table as well.
+    db.ExecuteSQL(L"CREATE TEMP VIEW other AS SELECT 'view' AS v");
+    e = QlConnTest::Catch([&] { ReadColumns(&db, CStringPair(L"main", L"other"), columns); });
+    ASSERT_TRUE(e);
+    EXPECT_NE(A(e->m_strError).find("The temporary view other"), std::string::npos)
+        << A(e->m_strError);
+    ReadPrimaryKeys(&db, CStringPair(L"", L"other"), keys);
+    ASSERT_EQ(keys.GetSize(), 1);
+    EXPECT_EQ(A(keys[0].szColumnName), "id");
 }
 
 TEST(CatalogReads, OracleXmlColumnsAreReadAsText)
