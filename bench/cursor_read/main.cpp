@@ -5,11 +5,17 @@
 // 1000 rows, every column bound as 8-bit text, nothing else.
 //
 //   bench_cursor_read.exe fetch|recordset|memory|floor "<connection string>" "<SELECT ...>"
+//   bench_cursor_read.exe window "<connection string>" "<SELECT ...>"
+//       (memory, read as a table window reads its SELECT: numbers as text, PostgreSQL in steps
+//       of a held cursor with its dates as the server's text, a keyed MariaDB table along its key)
 //   bench_cursor_read.exe field "<connection string>" "<SELECT ...>"   (each column's text, in ns)
 //   bench_cursor_read.exe format                                       (each kind of value, in ns)
 //   bench_cursor_read.exe dump|dumpmem|dumpsave "<connection string>" "<SELECT ...>"
 //       (every field's text, one line a row, as UTF-8: the recordset, the memory cursor over it,
 //       or the recordset as the multi-table save opens it; for comparing two builds' texts)
+//   bench_cursor_read.exe dumpwindow|dumpwindowmem "<connection string>" "<SELECT ...>"
+//       (the same of the source a table window reads, and of the memory cursor over it: the two
+//       must be alike)
 //
 // Output: one line "mode=<m> rows=<n> seconds=<s> rows_per_second=<r> [mem_bytes=<b>
 // peak_private_bytes=<p>]".
@@ -17,6 +23,8 @@
 #include "dbaccess/database.h"
 #include "dbaccess/db_exception.h"
 #include "dbaccess/field_text.h"
+#include "dbaccess/held_cursor.h"
+#include "dbaccess/mariadb_keyed_steps.h"
 #include "dbaccess/mem_cursor.h"
 #include "dbaccess/recordset.h"
 
@@ -190,6 +198,52 @@ void DumpRow(Zelt::ICursor& c, int columns, CString& text, std::string& line)
     fwrite(line.data(), 1, line.size(), stdout);
 }
 
+// The source a table window reads its SELECT from (windows/grid_child_frame.cpp), with the
+// window's options; its statements run as the window runs them when no cancel is asked for.
+std::unique_ptr<Zelt::ICursor> OpenAsWindow(CRDatabase& db, LPCWSTR sql)
+{
+    const UINT options = RS_NUMERIC_AS_TEXT | RS_SERVER_TEXTS;
+    auto run = [](CRRecordset& rs, LPCWSTR text, UINT textOptions) {
+        return rs.Open(text, RS_FORWARD_ONLY, textOptions);
+    };
+    bool cancelled = false;
+    auto keyed = Zelt::CMariaDBKeyedSteps::Read(db, sql, run, cancelled);
+    if (keyed || Zelt::CHeldCursor::IsUsable(db))
+    {
+        auto held = std::make_unique<Zelt::CHeldCursor>(&db, sql, options, std::move(keyed));
+        if (!held->Open(run))
+            return nullptr;
+        return held;
+    }
+    auto rs = std::make_unique<CRRecordset>(&db);
+    if (!rs->Open(sql, RS_FORWARD_ONLY, options | RS_DECLARED_COLUMNS))
+        return nullptr;
+    if (rs->StreamsRows())
+        rs->ReadAheadFromNextBlock();
+    return rs;
+}
+
+// Fills a memory cursor from the source, then reads every row back from memory.
+void FillAndReadBack(std::unique_ptr<Zelt::ICursor> source, const wchar_t* mode, double start,
+                     size_t before)
+{
+    const int columns = source->GetColumnCount();
+    Zelt::CMemCursor mem(std::move(source));
+    long rows = 0;
+    while (mem.MoveNext() && !mem.IsEOF())
+        ++rows;
+    const double filled = qlbench::Now() - start;
+    CString text;
+    size_t chars = 0;
+    for (bool ok = mem.MoveFirst(); ok && !mem.IsEOF(); ok = mem.MoveNext())
+        chars += ReadRow(mem, columns, text);
+    const double seconds = qlbench::Now() - start;
+    printf("mode=%ls rows=%ld seconds=%.3f rows_per_second=%.0f fill_seconds=%.3f "
+           "mem_bytes=%zu peak_private_bytes=%zu chars=%zu\n",
+           mode, rows, seconds, rows / seconds, filled, mem.GetMemoryUsed(),
+           PrivateBytes(true) - before, chars);
+}
+
 } // namespace
 
 int main()
@@ -230,6 +284,28 @@ int main()
             const double seconds = qlbench::Now() - start;
             printf("mode=%ls rows=%ld seconds=%.3f rows_per_second=%.0f bytes=%zu\n", mode.c_str(),
                    rows, seconds, rows / seconds, bytes);
+            return 0;
+        }
+        if (mode == L"window" || mode == L"dumpwindow" || mode == L"dumpwindowmem")
+        {
+            std::unique_ptr<Zelt::ICursor> source = OpenAsWindow(db, argv[3]);
+            if (!source)
+            {
+                fprintf(stderr, "window: the statement failed\n");
+                return 1;
+            }
+            if (mode == L"window")
+            {
+                FillAndReadBack(std::move(source), L"window", start, before);
+                return 0;
+            }
+            if (mode == L"dumpwindowmem")
+                source = std::make_unique<Zelt::CMemCursor>(std::move(source));
+            const int columns = source->GetColumnCount();
+            CString text;
+            std::string line;
+            for (bool ok = source->MoveFirst(); ok && !source->IsEOF(); ok = source->MoveNext())
+                DumpRow(*source, columns, text, line);
             return 0;
         }
         auto rs = std::make_unique<CRRecordset>(&db);
@@ -295,18 +371,7 @@ int main()
         }
         else
         {
-            // Fill the memory cursor from its source, then read it back from memory.
-            Zelt::CMemCursor mem(std::move(rs));
-            while (mem.MoveNext() && !mem.IsEOF())
-                ++rows;
-            const double filled = qlbench::Now() - start;
-            for (bool ok = mem.MoveFirst(); ok && !mem.IsEOF(); ok = mem.MoveNext())
-                chars += ReadRow(mem, columns, text);
-            const double seconds = qlbench::Now() - start;
-            printf("mode=memory rows=%ld seconds=%.3f rows_per_second=%.0f fill_seconds=%.3f "
-                   "mem_bytes=%zu peak_private_bytes=%zu chars=%zu\n",
-                   rows, seconds, rows / seconds, filled, mem.GetMemoryUsed(),
-                   PrivateBytes(true) - before, chars);
+            FillAndReadBack(std::move(rs), L"memory", start, before);
         }
     }
     catch (Zelt::CRDBException* e)
