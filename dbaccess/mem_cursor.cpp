@@ -382,7 +382,8 @@ bool CMemCursor::IsColumnNullable(UINT col)
 
 void* CMemCursor::Allocate(size_t size, size_t align)
 {
-    // Texts and bytes are packed as they come (align 1); a row's slots (of 8 bytes) start on 8.
+    // Texts, bytes and rows are packed as they come (align 1; a row's slots are read unaligned,
+    // see CItemValue); a stored timestamp's or GUID's structure starts on 4.
     size_t pad = (align - (reinterpret_cast<uintptr_t>(m_pFree) & (align - 1))) & (align - 1);
     if (m_pFree == nullptr || size + pad > m_nFreeLeft)
     {
@@ -545,7 +546,7 @@ CMemCursor::CItemValue* CMemCursor::StoreRow(ICursor& from)
     ICursor* const source = &from;
     const size_t count = m_columns.size();
     const size_t rowBytes = (sizeof(CItemValue) + 1) * count;
-    CItemValue* items = static_cast<CItemValue*>(Allocate(rowBytes, sizeof(CItemValue)));
+    CItemValue* items = static_cast<CItemValue*>(Allocate(rowBytes, 1));
     std::memset(items, 0, rowBytes);
     BYTE* flags = reinterpret_cast<BYTE*>(items + count);
     for (size_t i = 0; i < count; ++i)
@@ -600,8 +601,18 @@ CMemCursor::CItemValue* CMemCursor::StoreRow(ICursor& from)
             item.b = v ? 1 : 0;
             break;
         }
-        case SQL_C_FLOAT: present = source->GetFieldFloat(col, item.f); break;
-        case SQL_C_DOUBLE: present = source->GetFieldDouble(col, item.d); break;
+        case SQL_C_FLOAT: {
+            float v = 0;
+            present = source->GetFieldFloat(col, v);
+            item.f = v;
+            break;
+        }
+        case SQL_C_DOUBLE: {
+            double v = 0;
+            present = source->GetFieldDouble(col, v);
+            item.d = v;
+            break;
+        }
         case SQL_C_WCHAR: {
             // Text the source holds as ASCII bytes is kept as they are: the one-byte form it
             // would be narrowed to anyway, without widening it first.
@@ -661,7 +672,10 @@ CMemCursor::CItemValue* CMemCursor::StoreRow(ICursor& from)
         case SQL_C_TIMESTAMP: {
             TIMESTAMP_STRUCT v{};
             present = source->GetFieldTimestamp(col, v);
-            if (present && !PackTimestamp(v, item.u64))
+            UINT64 packed = 0;
+            if (present && PackTimestamp(v, packed))
+                item.u64 = packed;
+            else if (present)
             {
                 void* p = Allocate(sizeof v, 4);
                 std::memcpy(p, &v, sizeof v);
@@ -811,7 +825,7 @@ CMemCursor::CItemValue* CMemCursor::StoreRowFields(int nRow, const std::vector<C
 {
     const size_t count = m_columns.size();
     const size_t rowBytes = (sizeof(CItemValue) + 1) * count;
-    CItemValue* items = static_cast<CItemValue*>(Allocate(rowBytes, sizeof(CItemValue)));
+    CItemValue* items = static_cast<CItemValue*>(Allocate(rowBytes, 1));
     // The fields not given keep their slots, which point into the row storage as before.
     if (nRow >= 0)
         std::memcpy(items, m_rows[static_cast<size_t>(nRow)], rowBytes);
@@ -888,7 +902,10 @@ CMemCursor::CItemValue* CMemCursor::StoreRowFields(int nRow, const std::vector<C
             TIMESTAMP_STRUCT ts{};
             kept = ParsePlainTimestamp(narrow.GetString(), static_cast<size_t>(narrow.GetLength()),
                                        narrow.GetLength() == 10, ts);
-            if (kept && !PackTimestamp(ts, item.u64))
+            UINT64 packed = 0;
+            if (kept && PackTimestamp(ts, packed))
+                item.u64 = packed;
+            else if (kept)
             {
                 void* p = Allocate(sizeof ts, 4);
                 std::memcpy(p, &ts, sizeof ts);

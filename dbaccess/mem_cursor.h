@@ -156,8 +156,9 @@ public:
     // One field of one row. Fixed-size values sit in the slot; the others point into the
     // cursor's row storage (null for NULL), but for a timestamp packed into the slot itself (see
     // mem_cursor.cpp) and a text packed there (kFieldTextInSlot). A row is its fields' slots
-    // followed by a byte of flags a field.
-    union CItemValue
+    // followed by a byte of flags a field, where the row before it ends: slots aligned on 8 left
+    // a few bytes unused before most rows (3.5 a row, of some 250 for ten columns).
+    union __attribute__((packed)) CItemValue
     {
         UINT32 u32;
         INT32 i32;
