@@ -1,27 +1,34 @@
 #include "dbaccess/packed_text.h"
 
+#include <type_traits>
+
 namespace Zelt {
 
 namespace {
 
-const char kSymbols[] = "0123456789-.: +e";
+constexpr char kSymbols[] = "0123456789-.: +e";
+
+// Each ASCII character's symbol, or -1: looked up for every character of every text kept.
+struct CSymbolTable
+{
+    signed char of[128];
+    constexpr CSymbolTable() : of()
+    {
+        for (signed char& symbol : of)
+            symbol = -1;
+        for (int i = 0; i < 16; ++i)
+            of[static_cast<int>(kSymbols[i])] = static_cast<signed char>(i);
+    }
+};
+constexpr CSymbolTable kSymbolTable;
 
 // A character's symbol, or -1.
 template <class Char>
 int SymbolOf(Char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    switch (c)
-    {
-    case '-': return 10;
-    case '.': return 11;
-    case ':': return 12;
-    case ' ': return 13;
-    case '+': return 14;
-    case 'e': return 15;
-    default: return -1;
-    }
+    using Unsigned = std::make_unsigned_t<Char>;
+    const Unsigned u = static_cast<Unsigned>(c);
+    return u < 128 ? kSymbolTable.of[u] : -1;
 }
 
 // A slot's lowest bit tells its form: a timestamp's text, or symbols. The symbols' slot holds the
