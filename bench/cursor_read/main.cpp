@@ -13,6 +13,9 @@
 //   bench_cursor_read.exe dump|dumpmem|dumpsave "<connection string>" "<SELECT ...>"
 //       (every field's text, one line a row, as UTF-8: the recordset, the memory cursor over it,
 //       or the recordset as the multi-table save opens it; for comparing two builds' texts)
+//   bench_cursor_read.exe memcopy "<connection string>" "<SELECT ...>"
+//       (as window, then memory cursors filled from that one: the processor time keeping the
+//       rows and reading them back as text take, without a driver)
 //   bench_cursor_read.exe dumpwindow|dumpwindowmem "<connection string>" "<SELECT ...>"
 //       (the same of the source a table window reads, and of the memory cursor over it: the two
 //       must be alike)
@@ -31,6 +34,7 @@
 #include <psapi.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -223,6 +227,50 @@ std::unique_ptr<Zelt::ICursor> OpenAsWindow(CRDatabase& db, LPCWSTR sql)
     return rs;
 }
 
+// The processor time of this thread, in seconds: the memory cursor's own work, whatever else the
+// machine does.
+double ThreadSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user))
+        return 0;
+    auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime) /
+               1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+// What keeping the rows costs a memory cursor, without a driver: one filled from the source, then
+// five more, each filled from the one before and every row of it read back as text; the least
+// processor seconds of the five, each phase's own.
+void CopyInMemory(std::unique_ptr<Zelt::ICursor> source)
+{
+    const int columns = source->GetColumnCount();
+    auto last = std::make_unique<Zelt::CMemCursor>(std::move(source));
+    last->ReadToEnd();
+    const int rows = last->GetRecordCount();
+    double store = 1e9, read = 1e9;
+    size_t chars = 0;
+    for (int copy = 0; copy < 5; ++copy)
+    {
+        const double t0 = ThreadSeconds();
+        auto next = std::make_unique<Zelt::CMemCursor>(std::move(last));
+        next->ReadToEnd();
+        const double t1 = ThreadSeconds();
+        CString text;
+        chars = 0;
+        for (bool ok = next->MoveFirst(); ok && !next->IsEOF(); ok = next->MoveNext())
+            chars += ReadRow(*next, columns, text);
+        store = std::min(store, t1 - t0);
+        read = std::min(read, ThreadSeconds() - t1);
+        last = std::move(next);
+    }
+    printf("mode=memcopy rows=%d store_cpu=%.3f read_cpu=%.3f mem_bytes=%zu chars=%zu\n", rows,
+           store, read, last->GetMemoryUsed(), chars);
+}
+
 // Fills a memory cursor from the source, then reads every row back from memory.
 void FillAndReadBack(std::unique_ptr<Zelt::ICursor> source, const wchar_t* mode, double start,
                      size_t before)
@@ -286,7 +334,8 @@ int main()
                    rows, seconds, rows / seconds, bytes);
             return 0;
         }
-        if (mode == L"window" || mode == L"dumpwindow" || mode == L"dumpwindowmem")
+        if (mode == L"window" || mode == L"dumpwindow" || mode == L"dumpwindowmem" ||
+            mode == L"memcopy")
         {
             std::unique_ptr<Zelt::ICursor> source = OpenAsWindow(db, argv[3]);
             if (!source)
@@ -297,6 +346,11 @@ int main()
             if (mode == L"window")
             {
                 FillAndReadBack(std::move(source), L"window", start, before);
+                return 0;
+            }
+            if (mode == L"memcopy")
+            {
+                CopyInMemory(std::move(source));
                 return 0;
             }
             if (mode == L"dumpwindowmem")
