@@ -28,8 +28,10 @@ const size_t kLastBlockSize = 4 << 20;
 
 // Text or bytes in the row storage: the length (characters for text, bytes for binary) doubled,
 // plus one for wide text kept one byte per character (see StoreWideText), written 7 bits a byte,
-// the lowest first, the high bit set on all but the last; the data follows, unaligned. (A short
-// value's length takes a byte: a fixed header and aligned data took a tenth of a wide table.)
+// the lowest first, the high bit set on all but the last; the data follows, unaligned (for a text
+// kept two symbols a byte, see StoreCompactText, half as many bytes as characters, rounded up).
+// (A short value's length takes a byte: a fixed header and aligned data took a tenth of a wide
+// table.)
 struct CBlob
 {
     const BYTE* pData = nullptr;
@@ -129,8 +131,8 @@ BYTE StoreCompactText(const Char* text, size_t n, CMemCursor::CItemValue& item, 
     return CMemCursor::kFieldTextInHalfBytes;
 }
 
-// A text field's text (kept by StoreCompactText or as wide or 8-bit text), as wide or 8-bit
-// characters. Stored for reads: what was kept comes back character for character.
+// The text StoreCompactText kept, as wide or 8-bit characters (alike: the symbols are ASCII);
+// false for a text kept as it is.
 template <class Char>
 bool LoadCompactText(const CMemCursor::CItemValue& item, BYTE flags, CStringT<Char>& value)
 {
