@@ -5,6 +5,7 @@
 #include "dbaccess/db_exception.h"
 #include "dbaccess/error_report.h"
 #include "dbaccess/field_text.h"
+#include "dbaccess/packed_text.h"
 #include "dbaccess/recordset_value_parse.h"
 #include "dbaccess/value_text.h"
 
@@ -27,8 +28,10 @@ const size_t kLastBlockSize = 4 << 20;
 
 // Text or bytes in the row storage: the length (characters for text, bytes for binary) doubled,
 // plus one for wide text kept one byte per character (see StoreWideText), written 7 bits a byte,
-// the lowest first, the high bit set on all but the last; the data follows, unaligned. (A short
-// value's length takes a byte: a fixed header and aligned data took a tenth of a wide table.)
+// the lowest first, the high bit set on all but the last; the data follows, unaligned (for a text
+// kept two symbols a byte, see StoreCompactText, half as many bytes as characters, rounded up).
+// (A short value's length takes a byte: a fixed header and aligned data took a tenth of a wide
+// table.)
 struct CBlob
 {
     const BYTE* pData = nullptr;
@@ -106,6 +109,46 @@ const void* StoreBytes(const void* data, size_t n, Allocate allocate)
     if (n)
         std::memcpy(out, data, n);
     return start;
+}
+
+// Keeps a text in fewer bytes than its characters where packed_text.h has a form for it: in the
+// field's slot, or two symbols a byte in the row storage (its length, in characters, in front as
+// for any text). Answers the flag that tells which, or 0 where the text is to be stored as it is.
+template <class Char, class Allocate>
+BYTE StoreCompactText(const Char* text, size_t n, CMemCursor::CItemValue& item, Allocate allocate)
+{
+    UINT64 slot = 0;
+    if (PackTextInSlot(text, n, slot))
+    {
+        item.u64 = slot;
+        return CMemCursor::kFieldTextInSlot;
+    }
+    if (!IsHalfByteText(text, n))
+        return 0;
+    const void* start = nullptr;
+    WriteHalfBytes(text, n, NewBlob(allocate, n, false, (n + 1) / 2, start));
+    item.p = start;
+    return CMemCursor::kFieldTextInHalfBytes;
+}
+
+// The text StoreCompactText kept, as wide or 8-bit characters (alike: the symbols are ASCII);
+// false for a text kept as it is.
+template <class Char>
+bool LoadCompactText(const CMemCursor::CItemValue& item, BYTE flags, CStringT<Char>& value)
+{
+    if (flags & CMemCursor::kFieldTextInSlot)
+    {
+        Char text[kMaxSlotText];
+        value.SetString(text, static_cast<int>(UnpackSlotText(item.u64, text)));
+        return true;
+    }
+    if (!(flags & CMemCursor::kFieldTextInHalfBytes))
+        return false;
+    const CBlob blob = CBlob::At(item.p);
+    const int n = static_cast<int>(blob.Length());
+    ReadHalfBytes(blob.pData, static_cast<size_t>(n), value.GetBuffer(n));
+    value.ReleaseBuffer(n);
+    return true;
 }
 
 void LoadWideText(const void* p, CString& value)
@@ -341,7 +384,8 @@ bool CMemCursor::IsColumnNullable(UINT col)
 
 void* CMemCursor::Allocate(size_t size, size_t align)
 {
-    // Texts and bytes are packed as they come (align 1); a row's slots (of 8 bytes) start on 8.
+    // Texts, bytes and rows are packed as they come (align 1; a row's slots are read unaligned,
+    // see CItemValue); a stored timestamp's or GUID's structure starts on 4.
     size_t pad = (align - (reinterpret_cast<uintptr_t>(m_pFree) & (align - 1))) & (align - 1);
     if (m_pFree == nullptr || size + pad > m_nFreeLeft)
     {
@@ -359,6 +403,28 @@ void* CMemCursor::Allocate(size_t size, size_t align)
     m_nFreeLeft -= pad + size;
     m_nArenaUsed += pad + size;
     return p;
+}
+
+BYTE CMemCursor::StoreText(const wchar_t* text, size_t n, CItemValue& item)
+{
+    auto allocate = [this](size_t size) { return Allocate(size, 1); };
+    if (const BYTE flag = StoreCompactText(text, n, item, allocate))
+        return flag;
+    item.p = StoreWideText(text, n, allocate);
+    return 0;
+}
+
+BYTE CMemCursor::StoreText(const char* text, size_t n, CItemValue& item, bool bLatin1)
+{
+    auto allocate = [this](size_t size) { return Allocate(size, 1); };
+    if (const BYTE flag = StoreCompactText(text, n, item, allocate))
+        return flag;
+    const void* start = nullptr;
+    BYTE* out = NewBlob(allocate, n, bLatin1, n, start);
+    if (n)
+        std::memcpy(out, text, n);
+    item.p = start;
+    return 0;
 }
 
 void CMemCursor::DeleteSource()
@@ -482,7 +548,7 @@ CMemCursor::CItemValue* CMemCursor::StoreRow(ICursor& from)
     ICursor* const source = &from;
     const size_t count = m_columns.size();
     const size_t rowBytes = (sizeof(CItemValue) + 1) * count;
-    CItemValue* items = static_cast<CItemValue*>(Allocate(rowBytes, sizeof(CItemValue)));
+    CItemValue* items = static_cast<CItemValue*>(Allocate(rowBytes, 1));
     std::memset(items, 0, rowBytes);
     BYTE* flags = reinterpret_cast<BYTE*>(items + count);
     for (size_t i = 0; i < count; ++i)
@@ -504,11 +570,10 @@ CMemCursor::CItemValue* CMemCursor::StoreRow(ICursor& from)
         if (MayBeHeldAsText(type) && source->IsFieldHeldAsText(col))
         {
             source->GetFieldText(col, m_scratchText);
-            item.p = StoreWideText(m_scratchText.GetString(),
-                                   static_cast<size_t>(m_scratchText.GetLength()),
-                                   [this](size_t size) { return Allocate(size, 1); });
+            const size_t n = static_cast<size_t>(m_scratchText.GetLength());
             flags[i] = kFieldNotNull | kFieldHeldAsText;
-            keepBlobForm(m_scratchText.GetString(), static_cast<size_t>(m_scratchText.GetLength()));
+            flags[i] |= StoreText(m_scratchText.GetString(), n, item);
+            keepBlobForm(m_scratchText.GetString(), n);
             continue;
         }
         bool present = false;
@@ -538,8 +603,18 @@ CMemCursor::CItemValue* CMemCursor::StoreRow(ICursor& from)
             item.b = v ? 1 : 0;
             break;
         }
-        case SQL_C_FLOAT: present = source->GetFieldFloat(col, item.f); break;
-        case SQL_C_DOUBLE: present = source->GetFieldDouble(col, item.d); break;
+        case SQL_C_FLOAT: {
+            float v = 0;
+            present = source->GetFieldFloat(col, v);
+            item.f = v;
+            break;
+        }
+        case SQL_C_DOUBLE: {
+            double v = 0;
+            present = source->GetFieldDouble(col, v);
+            item.d = v;
+            break;
+        }
         case SQL_C_WCHAR: {
             // Text the source holds as ASCII bytes is kept as they are: the one-byte form it
             // would be narrowed to anyway, without widening it first.
@@ -547,12 +622,7 @@ CMemCursor::CItemValue* CMemCursor::StoreRow(ICursor& from)
             size_t n = 0;
             if (source->GetFieldAsciiText(col, ascii, n))
             {
-                const void* start = nullptr;
-                BYTE* out =
-                    NewBlob([this](size_t size) { return Allocate(size, 1); }, n, true, n, start);
-                if (n)
-                    std::memcpy(out, ascii, n);
-                item.p = start;
+                flags[i] |= StoreText(ascii, n, item, true);
                 present = true;
                 keepBlobForm(ascii, n);
                 break;
@@ -562,11 +632,9 @@ CMemCursor::CItemValue* CMemCursor::StoreRow(ICursor& from)
             present = source->GetFieldText(col, m_scratchText);
             if (present)
             {
-                item.p = StoreWideText(m_scratchText.GetString(),
-                                       static_cast<size_t>(m_scratchText.GetLength()),
-                                       [this](size_t size) { return Allocate(size, 1); });
-                keepBlobForm(m_scratchText.GetString(),
-                             static_cast<size_t>(m_scratchText.GetLength()));
+                const size_t n = static_cast<size_t>(m_scratchText.GetLength());
+                flags[i] |= StoreText(m_scratchText.GetString(), n, item);
+                keepBlobForm(m_scratchText.GetString(), n);
             }
             break;
         }
@@ -576,8 +644,7 @@ CMemCursor::CItemValue* CMemCursor::StoreRow(ICursor& from)
             if (present)
             {
                 const size_t n = static_cast<size_t>(m_scratchTextA.GetLength());
-                item.p = StoreBytes(m_scratchTextA.GetString(), n,
-                                    [this](size_t size) { return Allocate(size, 1); });
+                flags[i] |= StoreText(m_scratchTextA.GetString(), n, item, false);
                 keepBlobForm(m_scratchTextA.GetString(), n);
             }
             break;
@@ -607,7 +674,10 @@ CMemCursor::CItemValue* CMemCursor::StoreRow(ICursor& from)
         case SQL_C_TIMESTAMP: {
             TIMESTAMP_STRUCT v{};
             present = source->GetFieldTimestamp(col, v);
-            if (present && !PackTimestamp(v, item.u64))
+            UINT64 packed = 0;
+            if (present && PackTimestamp(v, packed))
+                item.u64 = packed;
+            else if (present)
             {
                 void* p = Allocate(sizeof v, 4);
                 std::memcpy(p, &v, sizeof v);
@@ -757,7 +827,7 @@ CMemCursor::CItemValue* CMemCursor::StoreRowFields(int nRow, const std::vector<C
 {
     const size_t count = m_columns.size();
     const size_t rowBytes = (sizeof(CItemValue) + 1) * count;
-    CItemValue* items = static_cast<CItemValue*>(Allocate(rowBytes, sizeof(CItemValue)));
+    CItemValue* items = static_cast<CItemValue*>(Allocate(rowBytes, 1));
     // The fields not given keep their slots, which point into the row storage as before.
     if (nRow >= 0)
         std::memcpy(items, m_rows[static_cast<size_t>(nRow)], rowBytes);
@@ -785,13 +855,12 @@ CMemCursor::CItemValue* CMemCursor::StoreRowFields(int nRow, const std::vector<C
         switch (type)
         {
         case SQL_C_WCHAR:
-            item.p =
-                StoreWideText(text.GetString(), static_cast<size_t>(text.GetLength()), allocate);
+            flags[i] |= StoreText(text.GetString(), static_cast<size_t>(text.GetLength()), item);
             break;
         case SQL_C_CHAR: {
             const CStringA narrow(text);
-            item.p =
-                StoreBytes(narrow.GetString(), static_cast<size_t>(narrow.GetLength()), allocate);
+            flags[i] |=
+                StoreText(narrow.GetString(), static_cast<size_t>(narrow.GetLength()), item, false);
             break;
         }
         case SQL_C_UTINYINT:
@@ -835,7 +904,10 @@ CMemCursor::CItemValue* CMemCursor::StoreRowFields(int nRow, const std::vector<C
             TIMESTAMP_STRUCT ts{};
             kept = ParsePlainTimestamp(narrow.GetString(), static_cast<size_t>(narrow.GetLength()),
                                        narrow.GetLength() == 10, ts);
-            if (kept && !PackTimestamp(ts, item.u64))
+            UINT64 packed = 0;
+            if (kept && PackTimestamp(ts, packed))
+                item.u64 = packed;
+            else if (kept)
             {
                 void* p = Allocate(sizeof ts, 4);
                 std::memcpy(p, &ts, sizeof ts);
@@ -847,9 +919,8 @@ CMemCursor::CItemValue* CMemCursor::StoreRowFields(int nRow, const std::vector<C
         }
         if (!kept)
         {
-            item.p =
-                StoreWideText(text.GetString(), static_cast<size_t>(text.GetLength()), allocate);
             flags[i] = kFieldNotNull | kFieldHeldAsText;
+            flags[i] |= StoreText(text.GetString(), static_cast<size_t>(text.GetLength()), item);
         }
     }
     return items;
@@ -1101,6 +1172,9 @@ bool CMemCursor::IsFieldEmpty(UINT col)
 {
     const CItemValue* item = GetItemOrThrow(col);
     const int type = m_columns[col - 1].nStoreType;
+    // (A text kept in its slot is never empty.)
+    if (FieldFlags(col) & kFieldTextInSlot)
+        return false;
     if (FieldFlags(col) & kFieldHeldAsText)
         return CBlob::At(item->p).Length() == 0;
     switch (type)
@@ -1338,10 +1412,14 @@ bool CMemCursor::GetFieldText(UINT col, CString& value)
 {
     if (IsFieldHeldAsText(col))
     {
-        LoadWideText(GetItem(col)->p, value);
+        if (!LoadCompactText(*GetItem(col), FieldFlags(col), value))
+            LoadWideText(GetItem(col)->p, value);
         return true;
     }
     QL_MEM_ITEM(col, item, type)
+    if ((type == SQL_C_WCHAR || type == SQL_C_CHAR) &&
+        LoadCompactText(*item, FieldFlags(col), value))
+        return true;
     const CColumnDesc* desc = &m_columns[col - 1].desc;
     switch (type)
     {
@@ -1386,6 +1464,8 @@ bool CMemCursor::GetFieldTextA(UINT col, CStringA& value)
     if (!IsFieldHeldAsText(col))
     {
         QL_MEM_ITEM(col, item, type)
+        if (type == SQL_C_CHAR && LoadCompactText(*item, FieldFlags(col), value))
+            return true;
         if (type == SQL_C_CHAR)
         {
             const CBlob blob = CBlob::At(item->p);

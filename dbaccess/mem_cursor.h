@@ -155,8 +155,10 @@ public:
 
     // One field of one row. Fixed-size values sit in the slot; the others point into the
     // cursor's row storage (null for NULL), but for a timestamp packed into the slot itself (see
-    // mem_cursor.cpp). A row is its fields' slots followed by a byte of flags a field.
-    union CItemValue
+    // mem_cursor.cpp) and a text packed there (kFieldTextInSlot). A row is its fields' slots
+    // followed by a byte of flags a field, where the row before it ends: slots aligned on 8 left
+    // a few bytes unused before most rows (3.5 a row, of some 250 for ten columns).
+    union __attribute__((packed)) CItemValue
     {
         UINT32 u32;
         INT32 i32;
@@ -176,6 +178,10 @@ public:
         // Two bits: what a value that reads as a SQLite blob's text is (GetFieldBlobForm).
         kFieldBlobFormShift = 3,
         kFieldBlobFormMask = 3 << kFieldBlobFormShift,
+        // A text (of a text column, or held as text) kept in fewer bytes than its characters
+        // (packed_text.h): in the slot itself, or in the row storage two symbols a byte.
+        kFieldTextInSlot = 1 << 5,
+        kFieldTextInHalfBytes = 1 << 6,
     };
 
 private:
@@ -196,6 +202,11 @@ private:
     // A copy of row nRow (or of an all-NULL row for -1) with the given fields set from texts.
     CItemValue* StoreRowFields(int nRow, const std::vector<CFieldText>& fields);
     void PlaceRow(int nRow, CItemValue* items, bool bInsert);
+    // Keeps a field's text (StoreCompactText, else as it is): wide text; or 8-bit text, which
+    // bLatin1 keeps as the one-byte form of a wide text (ASCII a source holds for a wide column)
+    // and otherwise as the bytes they are. Answers the flags that tell how it is kept.
+    BYTE StoreText(const wchar_t* text, size_t n, CItemValue& item);
+    BYTE StoreText(const char* text, size_t n, CItemValue& item, bool bLatin1);
     const CItemValue* GetItem(UINT col) const;
     const CItemValue* GetItemOrThrow(UINT col) const;
     // The flags of a field of the current row (GetItem has found the field).

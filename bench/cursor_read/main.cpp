@@ -5,11 +5,20 @@
 // 1000 rows, every column bound as 8-bit text, nothing else.
 //
 //   bench_cursor_read.exe fetch|recordset|memory|floor "<connection string>" "<SELECT ...>"
+//   bench_cursor_read.exe window "<connection string>" "<SELECT ...>"
+//       (memory, read as a table window reads its SELECT: numbers as text, PostgreSQL in steps
+//       of a held cursor with its dates as the server's text, a keyed MariaDB table along its key)
 //   bench_cursor_read.exe field "<connection string>" "<SELECT ...>"   (each column's text, in ns)
 //   bench_cursor_read.exe format                                       (each kind of value, in ns)
 //   bench_cursor_read.exe dump|dumpmem|dumpsave "<connection string>" "<SELECT ...>"
 //       (every field's text, one line a row, as UTF-8: the recordset, the memory cursor over it,
 //       or the recordset as the multi-table save opens it; for comparing two builds' texts)
+//   bench_cursor_read.exe memcopy "<connection string>" "<SELECT ...>"
+//       (as window, then memory cursors filled from that one: the processor time keeping the
+//       rows and reading them back as text take, without a driver)
+//   bench_cursor_read.exe dumpwindow|dumpwindowmem "<connection string>" "<SELECT ...>"
+//       (the same of the source a table window reads, and of the memory cursor over it: the two
+//       must be alike)
 //
 // Output: one line "mode=<m> rows=<n> seconds=<s> rows_per_second=<r> [mem_bytes=<b>
 // peak_private_bytes=<p>]".
@@ -17,12 +26,15 @@
 #include "dbaccess/database.h"
 #include "dbaccess/db_exception.h"
 #include "dbaccess/field_text.h"
+#include "dbaccess/held_cursor.h"
+#include "dbaccess/mariadb_keyed_steps.h"
 #include "dbaccess/mem_cursor.h"
 #include "dbaccess/recordset.h"
 
 #include <psapi.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -190,6 +202,96 @@ void DumpRow(Zelt::ICursor& c, int columns, CString& text, std::string& line)
     fwrite(line.data(), 1, line.size(), stdout);
 }
 
+// The source a table window reads its SELECT from (windows/grid_child_frame.cpp), with the
+// window's options; its statements run as the window runs them when no cancel is asked for.
+std::unique_ptr<Zelt::ICursor> OpenAsWindow(CRDatabase& db, LPCWSTR sql)
+{
+    const UINT options = RS_NUMERIC_AS_TEXT | RS_SERVER_TEXTS;
+    auto run = [](CRRecordset& rs, LPCWSTR text, UINT textOptions) {
+        return rs.Open(text, RS_FORWARD_ONLY, textOptions);
+    };
+    bool cancelled = false;
+    auto keyed = Zelt::CMariaDBKeyedSteps::Read(db, sql, run, cancelled);
+    if (keyed || Zelt::CHeldCursor::IsUsable(db))
+    {
+        auto held = std::make_unique<Zelt::CHeldCursor>(&db, sql, options, std::move(keyed));
+        if (!held->Open(run))
+            return nullptr;
+        return held;
+    }
+    auto rs = std::make_unique<CRRecordset>(&db);
+    if (!rs->Open(sql, RS_FORWARD_ONLY, options | RS_DECLARED_COLUMNS))
+        return nullptr;
+    if (rs->StreamsRows())
+        rs->ReadAheadFromNextBlock();
+    return rs;
+}
+
+// The processor time of this thread, in seconds: the memory cursor's own work, whatever else the
+// machine does.
+double ThreadSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user))
+        return 0;
+    auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime) /
+               1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+// What keeping the rows costs a memory cursor, without a driver: one filled from the source, then
+// five more, each filled from the one before and every row of it read back as text; the least
+// processor seconds of the five, each phase's own.
+void CopyInMemory(std::unique_ptr<Zelt::ICursor> source)
+{
+    const int columns = source->GetColumnCount();
+    auto last = std::make_unique<Zelt::CMemCursor>(std::move(source));
+    last->ReadToEnd();
+    const int rows = last->GetRecordCount();
+    double store = 1e9, read = 1e9;
+    size_t chars = 0;
+    for (int copy = 0; copy < 5; ++copy)
+    {
+        const double t0 = ThreadSeconds();
+        auto next = std::make_unique<Zelt::CMemCursor>(std::move(last));
+        next->ReadToEnd();
+        const double t1 = ThreadSeconds();
+        CString text;
+        chars = 0;
+        for (bool ok = next->MoveFirst(); ok && !next->IsEOF(); ok = next->MoveNext())
+            chars += ReadRow(*next, columns, text);
+        store = std::min(store, t1 - t0);
+        read = std::min(read, ThreadSeconds() - t1);
+        last = std::move(next);
+    }
+    printf("mode=memcopy rows=%d store_cpu=%.3f read_cpu=%.3f mem_bytes=%zu chars=%zu\n", rows,
+           store, read, last->GetMemoryUsed(), chars);
+}
+
+// Fills a memory cursor from the source, then reads every row back from memory.
+void FillAndReadBack(std::unique_ptr<Zelt::ICursor> source, const wchar_t* mode, double start,
+                     size_t before)
+{
+    const int columns = source->GetColumnCount();
+    Zelt::CMemCursor mem(std::move(source));
+    long rows = 0;
+    while (mem.MoveNext() && !mem.IsEOF())
+        ++rows;
+    const double filled = qlbench::Now() - start;
+    CString text;
+    size_t chars = 0;
+    for (bool ok = mem.MoveFirst(); ok && !mem.IsEOF(); ok = mem.MoveNext())
+        chars += ReadRow(mem, columns, text);
+    const double seconds = qlbench::Now() - start;
+    printf("mode=%ls rows=%ld seconds=%.3f rows_per_second=%.0f fill_seconds=%.3f "
+           "mem_bytes=%zu peak_private_bytes=%zu chars=%zu\n",
+           mode, rows, seconds, rows / seconds, filled, mem.GetMemoryUsed(),
+           PrivateBytes(true) - before, chars);
+}
+
 } // namespace
 
 int main()
@@ -230,6 +332,34 @@ int main()
             const double seconds = qlbench::Now() - start;
             printf("mode=%ls rows=%ld seconds=%.3f rows_per_second=%.0f bytes=%zu\n", mode.c_str(),
                    rows, seconds, rows / seconds, bytes);
+            return 0;
+        }
+        if (mode == L"window" || mode == L"dumpwindow" || mode == L"dumpwindowmem" ||
+            mode == L"memcopy")
+        {
+            std::unique_ptr<Zelt::ICursor> source = OpenAsWindow(db, argv[3]);
+            if (!source)
+            {
+                fprintf(stderr, "window: the statement failed\n");
+                return 1;
+            }
+            if (mode == L"window")
+            {
+                FillAndReadBack(std::move(source), L"window", start, before);
+                return 0;
+            }
+            if (mode == L"memcopy")
+            {
+                CopyInMemory(std::move(source));
+                return 0;
+            }
+            if (mode == L"dumpwindowmem")
+                source = std::make_unique<Zelt::CMemCursor>(std::move(source));
+            const int columns = source->GetColumnCount();
+            CString text;
+            std::string line;
+            for (bool ok = source->MoveFirst(); ok && !source->IsEOF(); ok = source->MoveNext())
+                DumpRow(*source, columns, text, line);
             return 0;
         }
         auto rs = std::make_unique<CRRecordset>(&db);
@@ -295,18 +425,7 @@ int main()
         }
         else
         {
-            // Fill the memory cursor from its source, then read it back from memory.
-            Zelt::CMemCursor mem(std::move(rs));
-            while (mem.MoveNext() && !mem.IsEOF())
-                ++rows;
-            const double filled = qlbench::Now() - start;
-            for (bool ok = mem.MoveFirst(); ok && !mem.IsEOF(); ok = mem.MoveNext())
-                chars += ReadRow(mem, columns, text);
-            const double seconds = qlbench::Now() - start;
-            printf("mode=memory rows=%ld seconds=%.3f rows_per_second=%.0f fill_seconds=%.3f "
-                   "mem_bytes=%zu peak_private_bytes=%zu chars=%zu\n",
-                   rows, seconds, rows / seconds, filled, mem.GetMemoryUsed(),
-                   PrivateBytes(true) - before, chars);
+            FillAndReadBack(std::move(rs), L"memory", start, before);
         }
     }
     catch (Zelt::CRDBException* e)

@@ -7,8 +7,9 @@
 //   rows the window holds after its first screen)
 //
 // Output: one line "first_screen=<s> end=<s> close=<s> teardown=<s> rows=<n>
-// peak_private_bytes=<b> read_on=<s> end_cpu=<s>"; teardown is what follows the closing (the host
-// window, the connection), end_cpu the processor time the window's thread spent on Ctrl+End.
+// peak_private_bytes=<b> read_on=<s> end_cpu=<s> mem_bytes=<b>"; teardown is what follows the closing (the host
+// window, the connection), end_cpu the processor time the window's thread spent on Ctrl+End,
+// mem_bytes what the window's memory cursor holds for its rows then.
 // run.sh samples the resident memory from outside: Wine's counters mean little.
 #include "app/app_settings.h"
 #include "dbaccess/mem_cursor.h"
@@ -151,6 +152,10 @@ int main()
         endCpu = ThreadSeconds() - cpu0;
     }
     const int rows = pFrame->GetView().GetItemCount();
+    // What the memory cursor holds for those rows, of the process's whole memory.
+    size_t memBytes = 0;
+    if (auto* pMem = dynamic_cast<Zelt::CMemCursor*>(pFrame->GetCursor()))
+        memBytes = pMem->GetMemoryUsed();
 
     t0 = Now();
     ::SendMessageW(pHost->m_hWndMDIClient, WM_MDIDESTROY, (WPARAM)pFrame->m_hWnd, 0);
@@ -165,8 +170,8 @@ int main()
     helper.Close();
     const double teardown = Now() - t0;
     printf("first_screen=%.3f end=%.3f close=%.3f teardown=%.3f rows=%d peak_private_bytes=%zu "
-           "read_on=%.3f end_cpu=%.3f\n",
-           firstScreen, end, close, teardown, rows, peak, readOn, endCpu);
+           "read_on=%.3f end_cpu=%.3f mem_bytes=%zu\n",
+           firstScreen, end, close, teardown, rows, peak, readOn, endCpu, memBytes);
     fflush(stdout);
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "conn_test_util.h"
 #include "cursor_kinds.h"
 
+#include <algorithm>
+
 using namespace QlRsTest;
 
 namespace {
@@ -438,6 +440,88 @@ TEST_P(CursorContract, NumbersHeldAsTextReportTheSameCType)
     ASSERT_TRUE(c->MoveNext());
     EXPECT_EQ(Text(*c, 4), MinusHalf());
     EXPECT_EQ(Text(*c, 3), L"-2.7");
+}
+
+// A memory cursor keeps the texts of numbers, dates and times in fewer bytes than their
+// characters: every text comes back from each cursor as the server holds it, those a compact form
+// takes (timestamps with their digits as written, dates, times, numbers, offsets) and those it
+// must leave as they are; so does every number held as text.
+TEST_P(CursorContract, TextsComeBackCharacterForCharacter)
+{
+    const std::vector<std::wstring> texts = {L"2024-01-01 00:00:17",
+                                             L"1999-01-01 12:00:00.5",
+                                             L"1999-01-01 12:00:00.500000",
+                                             L"2024-02-29 23:59:59.999999",
+                                             L"2024-01-01",
+                                             L"23:59:59.12345",
+                                             L"-0.000",
+                                             L"1e+300",
+                                             L"12345678901234",
+                                             L"123456789012345",
+                                             L"0.14285714285714285",
+                                             L"2024-10-27 02:30:00+02",
+                                             L"2024-01-01 24:00:00",
+                                             L"2024-13-01 00:00:00",
+                                             L"2024-01-01 00:00:00.1234567",
+                                             L" 2024-01-01 00:00:00",
+                                             L"2024-01-01 00:00:00 ",
+                                             L"2024-01-01T00:00:00",
+                                             L"2024/01/01 00:00:00",
+                                             L"0044-03-15 12:00:00 BC",
+                                             L"infinity",
+                                             L"1E+300",
+                                             L"",
+                                             L" ",
+                                             L"2024-01-01 00:00:0\u00e9",
+                                             L"\u0130"};
+    const CString t = conn->Table(L"texts");
+    conn->Exec(L"CREATE TABLE " + t + L" (id INTEGER, s VARCHAR(40))");
+    for (size_t i = 0; i < texts.size(); ++i)
+        conn->Exec(L"INSERT INTO " + t + L" VALUES (" + CString(std::to_wstring(i).c_str()) +
+                   L", '" + CString(texts[i].c_str()) + L"')");
+    auto c = Open(L"SELECT id, s FROM " + t + L" ORDER BY id");
+    size_t row = 0;
+    for (bool ok = c->MoveFirst(); ok && !c->IsEOF(); ok = c->MoveNext(), ++row)
+    {
+        ASSERT_LT(row, texts.size());
+        const std::wstring& text = texts[row];
+        SCOPED_TRACE(testing::Message() << "row " << row);
+        EXPECT_EQ(Text(*c, 2), text);
+        EXPECT_EQ(c->IsFieldEmpty(2), text.empty());
+        EXPECT_FALSE(c->IsFieldHeldAsText(2));
+        // (The 8-bit text of the others is the code page's.)
+        if (std::all_of(text.begin(), text.end(), [](wchar_t ch) { return ch < 0x80; }))
+        {
+            CStringA narrow;
+            ASSERT_TRUE(c->GetFieldTextA(2, narrow));
+            EXPECT_EQ(std::string(narrow.GetString()), std::string(text.begin(), text.end()));
+        }
+    }
+    EXPECT_EQ(row, texts.size());
+
+    // Numbers held as text read as the source itself shows them.
+    const CString n = conn->Table(L"numbers");
+    const CString dbl = GetParam().db == Db::PostgreSQL ? L"DOUBLE PRECISION" : L"DOUBLE";
+    conn->Exec(L"CREATE TABLE " + n + L" (id INTEGER, d " + dbl + L", num NUMERIC(30,10))");
+    conn->Exec(L"INSERT INTO " + n +
+               L" VALUES (1, 1.0 / 7, 0.1428571429), (2, 1e300, 12345678901234567890.5), "
+               L"(3, -2.5, -0.0000000001), (4, 123456789.125, 0), (5, 0.1, 99999999999999999999)");
+    const CString select = L"SELECT id, d, num FROM " + n + L" ORDER BY id";
+    std::vector<std::wstring> expected;
+    {
+        CRRecordset rs(conn->database.get());
+        rs.Open(select, RS_FORWARD_ONLY, RS_READONLY | RS_NUMERIC_AS_TEXT);
+        for (; !rs.IsEOF(); rs.MoveNext())
+            for (UINT col = 2; col <= 3; ++col)
+                expected.push_back(Text(rs, col));
+    }
+    ASSERT_EQ(expected.size(), 10u);
+    std::vector<std::wstring> read;
+    c = Open(select, RS_NUMERIC_AS_TEXT);
+    for (bool ok = c->MoveFirst(); ok && !c->IsEOF(); ok = c->MoveNext())
+        for (UINT col = 2; col <= 3; ++col)
+            read.push_back(Text(*c, col));
+    EXPECT_EQ(read, expected);
 }
 
 // SQLite's driver describes a column declared INTEGER or SMALLINT as such, yet any of its values

@@ -297,6 +297,67 @@ TEST_F(MemCursor, RowsChangeInPlaceWhileTheSourceReadsOn)
     EXPECT_TRUE(c->IsFieldNull(3));
 }
 
+// Texts typed into a window's rows are kept as those read are, compactly where they can be, and
+// read back as typed: in a text column, and held as text in a number's column.
+TEST_F(MemCursor, TypedTextsReadBackAsTyped)
+{
+    auto c = Open();
+    c->ReadToEnd();
+    struct Typed
+    {
+        const wchar_t* d; // held as text where it is no number
+        const wchar_t* s;
+        bool heldAsText;
+    };
+    const Typed typed[] = {{L"1.2.3", L"2024-01-01 00:00:17.25", true},
+                           {L"1.2.3.4.5.6.7.8", L"1999-01-01 12:00:00.5+01:30", true},
+                           {L"--", L"12:00", true},
+                           {L"x 1", L"2024-01-01T00:00:00", true},
+                           {L"0.5", L"", false}};
+    std::vector<Zelt::CMemCursor::CFieldText> fields(4);
+    int row = 0;
+    for (const Typed& t : typed)
+    {
+        fields[1] = {true, false, t.d};
+        fields[3] = {true, false, t.s};
+        ASSERT_TRUE(row % 2 ? c->ReplaceRowFields(row, fields) : c->InsertRowFields(row, fields));
+        ++row;
+    }
+    row = 0;
+    for (const Typed& t : typed)
+    {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(c->SetAbsolutePosition(++row));
+        EXPECT_EQ(c->IsFieldHeldAsText(2), t.heldAsText);
+        EXPECT_EQ(Text(*c, 2), t.d);
+        EXPECT_EQ(Text(*c, 4), t.s);
+        EXPECT_EQ(c->IsFieldEmpty(4), *t.s == 0);
+        CStringA narrow;
+        ASSERT_TRUE(c->GetFieldTextA(4, narrow));
+        EXPECT_EQ(std::wstring(CString(narrow)), t.s);
+    }
+}
+
+// A timestamp's text is kept in its field's slot: a column of them takes no more room than one of
+// integers.
+TEST_F(MemCursor, TimestampTextsTakeNoRoomBeyondTheirSlots)
+{
+    const CString t = conn.Table(L"stamps");
+    conn.Exec(L"CREATE TABLE " + t + L" (id INTEGER, at TEXT)");
+    conn.Exec(L"INSERT INTO " + t +
+              L" WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 3000) "
+              L"SELECT i, strftime('%Y-%m-%d %H:%M:%f', i * 1000.25, 'unixepoch') FROM c");
+    auto used = [&](const wchar_t* columns) {
+        auto rs = std::make_unique<CRRecordset>(conn.database.get());
+        rs->Open(CString(L"SELECT ") + columns + L" FROM " + t, RS_FORWARD_ONLY, RS_READONLY);
+        Zelt::CMemCursor c(std::move(rs));
+        c.ReadToEnd();
+        EXPECT_EQ(c.GetRecordCount(), 3000);
+        return c.GetMemoryUsed();
+    };
+    EXPECT_EQ(used(L"id, at"), used(L"id, id"));
+}
+
 } // namespace
 
 TEST_F(MemCursor, RowsOfManyBlocksReadBack)
