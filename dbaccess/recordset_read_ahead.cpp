@@ -79,7 +79,7 @@ void CRRecordset::CReadAhead::Attach(const std::shared_ptr<CReadAhead>& self)
     if (!m_rs.m_pDatabase)
         return;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<CSlimLock> lock(m_mutex);
         m_pDatabase = m_rs.m_pDatabase;
     }
     m_pDatabase->AddReadAhead(self);
@@ -89,7 +89,7 @@ void CRRecordset::CReadAhead::Stop()
 {
     CRDatabase* db = nullptr;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<CSlimLock> lock(m_mutex);
         db = m_pDatabase;
     }
     // Out of the list first, so that no hold starts on it meanwhile; one under way keeps the
@@ -97,7 +97,7 @@ void CRRecordset::CReadAhead::Stop()
     if (db)
         db->RemoveReadAhead(this);
     WaitStopped(true);
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<CSlimLock> lock(m_mutex);
     m_pDatabase = nullptr;
 }
 
@@ -110,11 +110,11 @@ void CRRecordset::CReadAhead::Detach()
 {
     CancelFetch();
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<CSlimLock> lock(m_mutex);
         m_bRollBackPending = false; // the transaction goes with the connection
     }
     WaitStopped(true);
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<CSlimLock> lock(m_mutex);
     m_bDetached = true;
     m_pDatabase = nullptr;
 }
@@ -124,7 +124,7 @@ void CRRecordset::CReadAhead::WaitStopped(bool bForGood)
     CPooledThread thread;
     CRDatabase* rollBack = nullptr;
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
+        std::unique_lock<CSlimLock> lock(m_mutex);
         if (m_bRunning && std::this_thread::get_id() == m_threadId)
             return;
         (bForGood ? m_bStop : m_bHold) = true;
@@ -153,7 +153,7 @@ void CRRecordset::CReadAhead::WaitStopped(bool bForGood)
 
 CReadAheadBatch* CRRecordset::CReadAhead::Next()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::unique_lock<CSlimLock> lock(m_mutex);
     if (m_pHeld)
     {
         m_free.push_back(m_pHeld);
@@ -236,14 +236,14 @@ bool CRRecordset::CReadAhead::IsReadyLocked() const
 
 bool CRRecordset::CReadAhead::IsReady()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<CSlimLock> lock(m_mutex);
     StartLocked();
     return IsReadyLocked();
 }
 
 bool CRRecordset::CReadAhead::WaitReady(LONGLONG nUntilMs)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::unique_lock<CSlimLock> lock(m_mutex);
     StartLocked();
     const LONGLONG nLeft = nUntilMs - GetTickMs();
     return m_changed.wait_for(lock, std::chrono::milliseconds(nLeft > 0 ? nLeft : 0),
@@ -258,7 +258,7 @@ void CRRecordset::CReadAhead::CancelFetch()
     if (m_rs.m_pDatabase == nullptr || !m_rs.m_pDatabase->IsSQLite())
         return;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<CSlimLock> lock(m_mutex);
         if (!m_bRunning)
             return;
         // No fetch starts after this (Fill looks at it before each one).
@@ -275,7 +275,7 @@ void CRRecordset::CReadAhead::Run()
     // Nothing on this thread holds reads: it would wait for threads that may wait for it.
     CRDatabase::SetReadAheadThread();
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<CSlimLock> lock(m_mutex);
         m_threadId = std::this_thread::get_id();
     }
     // The first batch is one fetch, so that the first row is there at once.
@@ -284,7 +284,7 @@ void CRRecordset::CReadAhead::Run()
     {
         CReadAheadBatch* batch = nullptr;
         {
-            std::unique_lock<std::mutex> lock(m_mutex);
+            std::unique_lock<CSlimLock> lock(m_mutex);
             m_changed.wait(lock, [this] { return m_bStop || m_bHold || !m_free.empty(); });
             if (m_bStop || m_bHold)
                 break;
@@ -294,7 +294,7 @@ void CRRecordset::CReadAhead::Run()
         Fill(*batch, limit, true);
         const bool last = batch->bEnd || batch->pError;
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::lock_guard<CSlimLock> lock(m_mutex);
             // A batch cut short by a hold goes to the reader with what it has.
             if (batch->nRows || last)
                 m_filled.push_back(batch);
@@ -309,7 +309,7 @@ void CRRecordset::CReadAhead::Run()
     }
     // Notified under the lock: once a waiter sees the thread stopped, the read may be destroyed,
     // and the thread touches nothing of it after releasing the lock.
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<CSlimLock> lock(m_mutex);
     m_bRunning = false;
     m_threadId = std::thread::id();
     m_changed.notify_all();
@@ -394,7 +394,7 @@ void CRRecordset::CReadAhead::Fill(CReadAheadBatch& batch, SQLULEN nLimit, bool 
         auto* pDBError = dynamic_cast<Zelt::CRDBException*>(e);
         if (bOnThread && pDBError && LeavesReadAborted(m_rs.m_pDatabase, *pDBError))
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::lock_guard<CSlimLock> lock(m_mutex);
             m_bRollBackPending = true;
         }
     }

@@ -13,9 +13,9 @@
 
 #include "dbaccess/pooled_thread.h"
 #include "dbaccess/recordset.h"
+#include "dbaccess/slim_lock.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -105,8 +105,10 @@ private:
     // The reader's next call for rows ends a hold (see StartLocked).
     const bool m_bResumes;
     std::vector<std::unique_ptr<CReadAheadBatch>> m_batches;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // Every batch passes between the threads through these (slim_lock.h: why not the standard
+    // ones).
+    CSlimLock m_mutex;
+    CSlimCondition m_changed;
     std::deque<CReadAheadBatch*> m_free;
     std::deque<CReadAheadBatch*> m_filled;
     CReadAheadBatch* m_pHeld = nullptr; // the reader's
