@@ -1,19 +1,13 @@
-// Shared by the benchmark programs that drive the program's own windows in process: a clock, the
-// process's memory figures and a message pump.
+// Shared by the benchmark programs that drive the program's own windows in process: the clocks
+// (bench_clock.h), the process's memory figures and a message pump.
 #pragma once
+
+#include "bench/common/bench_clock.h"
 
 #include <windows.h>
 #include <psapi.h>
 
 namespace qlbench {
-
-inline double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
 
 // Working set and private bytes, current and peak.
 struct CMemory

@@ -227,21 +227,6 @@ std::unique_ptr<Zelt::ICursor> OpenAsWindow(CRDatabase& db, LPCWSTR sql)
     return rs;
 }
 
-// The processor time of this thread, in seconds: the memory cursor's own work, whatever else the
-// machine does.
-double ThreadSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user))
-        return 0;
-    auto seconds = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) |
-                                   t.dwLowDateTime) /
-               1e7;
-    };
-    return seconds(kernel) + seconds(user);
-}
-
 // What keeping the rows costs a memory cursor, without a driver: one filled from the source, then
 // five more, each filled from the one before and every row of it read back as text; the least
 // processor seconds of the five, each phase's own.
@@ -255,16 +240,16 @@ void CopyInMemory(std::unique_ptr<Zelt::ICursor> source)
     size_t chars = 0;
     for (int copy = 0; copy < 5; ++copy)
     {
-        const double t0 = ThreadSeconds();
+        const double t0 = qlbench::ThreadSeconds();
         auto next = std::make_unique<Zelt::CMemCursor>(std::move(last));
         next->ReadToEnd();
-        const double t1 = ThreadSeconds();
+        const double t1 = qlbench::ThreadSeconds();
         CString text;
         chars = 0;
         for (bool ok = next->MoveFirst(); ok && !next->IsEOF(); ok = next->MoveNext())
             chars += ReadRow(*next, columns, text);
         store = std::min(store, t1 - t0);
-        read = std::min(read, ThreadSeconds() - t1);
+        read = std::min(read, qlbench::ThreadSeconds() - t1);
         last = std::move(next);
     }
     printf("mode=memcopy rows=%d store_cpu=%.3f read_cpu=%.3f mem_bytes=%zu chars=%zu\n", rows,

@@ -38,20 +38,6 @@ size_t PeakPrivateBytes()
     return pmc.PeakPagefileUsage;
 }
 
-// The CPU time this thread has used, in seconds: steadier than the clock on a busy machine.
-double ThreadSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user))
-        return 0;
-    auto seconds = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) |
-                                   t.dwLowDateTime) /
-               1e7;
-    };
-    return seconds(kernel) + seconds(user);
-}
-
 using qlbench::Now;
 using qlbench::Pump;
 
@@ -142,14 +128,14 @@ int main()
         firstOnly == nullptr || *firstOnly != '1')
     {
         t0 = Now();
-        const double cpu0 = ThreadSeconds();
+        const double cpu0 = qlbench::ThreadSeconds();
         pFrame->GetView().ReadAllRows();
         pFrame->GetView().SendMessage(LVM_ENSUREVISIBLE, pFrame->GetView().GetItemCount() - 1,
                                       FALSE);
         pFrame->UpdateWindow();
         qlbench::PumpWithoutTimers();
         end = Now() - t0;
-        endCpu = ThreadSeconds() - cpu0;
+        endCpu = qlbench::ThreadSeconds() - cpu0;
     }
     const int rows = pFrame->GetView().GetItemCount();
     // What the memory cursor holds for those rows, of the process's whole memory.
