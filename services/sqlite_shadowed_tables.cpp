@@ -16,7 +16,9 @@ void Copy(wchar_t (&target)[QL_CATALOG_TEXT], const std::optional<CString>& valu
     wcsncpy_s(target, value ? value->GetString() : L"", _TRUNCATE);
 }
 
-// The ODBC rule of a foreign key's ON UPDATE or ON DELETE as SQLite writes it.
+// The ODBC rule of a foreign key's ON UPDATE or ON DELETE from the on_update and on_delete
+// columns of SQLite's foreign_key_list pragma: SQLite's own keywords for the rule, the same in
+// every build (not a message, which could be worded otherwise).
 SQLINTEGER ForeignKeyRule(const std::optional<CString>& rule)
 {
     const CString text = rule.value_or(CString());

@@ -201,7 +201,8 @@ TEST(CatalogReads, ColumnsAndKeysOfSQLite)
 // A temporary table of a main table's name comes first for a name without schema, in statements
 // and in the driver's catalog alike: the SELECT of the listed (main) table names main, its keys
 // are the main table's, and its columns, which the driver would describe as the temporary
-// table's, are refused. A schema given stays as it is.
+// table's, are refused. A schema given stays as it is. The reads leave the user's open
+// transaction as it was.
 TEST(CatalogReads, SQLiteMainTableBesideATemporaryOneOfItsName)
 {
     QlTestDb::TempSQLiteFile file;
@@ -215,6 +216,9 @@ TEST(CatalogReads, SQLiteMainTableBesideATemporaryOneOfItsName)
     db.ExecuteSQL(L"INSERT INTO \"Child\" (id) VALUES (1)");
     db.ExecuteSQL(L"CREATE TEMP TABLE child (k TEXT PRIMARY KEY, w TEXT)");
     db.ExecuteSQL(L"INSERT INTO temp.child VALUES ('temporary', NULL)");
+    // Every read below runs inside the user's open transaction, which holds a row of the user's.
+    db.ExecuteSQL(L"BEGIN");
+    db.ExecuteSQL(L"INSERT INTO other VALUES (7)");
     // The driver lists the main database's tables alone, without catalog or schema.
     CTableInfoArray tables;
     ReadTables(&db, nullptr, 1, false, tables);
@@ -276,6 +280,14 @@ TEST(CatalogReads, SQLiteMainTableBesideATemporaryOneOfItsName)
     ReadPrimaryKeys(&db, CStringPair(L"", L"other"), keys);
     ASSERT_EQ(keys.GetSize(), 1);
     EXPECT_EQ(A(keys[0].szColumnName), "id");
+
+    // None of the reads committed or ended the user's transaction: another connection does not
+    // see its row, and the user's ROLLBACK takes it back.
+    CRDatabase watcher;
+    ASSERT_TRUE(watcher.Open(file.Connect(), CRDatabase::openNoPrompt, nullptr, 0, 0, 0));
+    EXPECT_EQ(A(QlConnTest::QueryText(watcher, L"SELECT count(*) FROM other")), "0");
+    db.ExecuteSQL(L"ROLLBACK");
+    EXPECT_EQ(A(QlConnTest::QueryText(db, L"SELECT count(*) FROM other")), "0");
 }
 
 TEST(CatalogReads, OracleXmlColumnsAreReadAsText)
