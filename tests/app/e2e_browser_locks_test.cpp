@@ -37,10 +37,9 @@ protected:
 // (MariaDB's for the metadata lock, as mysql's DROP TABLE does), and so do PostgreSQL's rename,
 // a view's text and the Indexes page of a table with an index on an expression. Whatever
 // "CancelExec" says, Cancel stops each with its item kept (the Indexes page's, in a transaction
-// of the user's, aborts it and says so). Afterwards the Indexes page lists every kind of index
-// as the driver's SQLStatistics did: by name within the primary key, the indexes that are not
-// unique and the unique ones, an expression as the server writes it, no filter condition, and
-// nothing of the table of the same name in another schema.
+// of the user's, aborts it and says so). Afterwards the Indexes page lists the indexes, an
+// expression as the server writes it (postgres_index_rows_test compares every kind with the
+// driver's).
 TEST_P(BrowserLocksE2E, CommandsWaitingForAnotherSessionsLockAreCancelled)
 {
     m_db.Exec(L"CREATE TABLE kept (id int)");
@@ -48,15 +47,8 @@ TEST_P(BrowserLocksE2E, CommandsWaitingForAnotherSessionsLockAreCancelled)
     m_db.Exec(L"CREATE VIEW held_v AS SELECT id FROM kept");
     if (Postgres())
     {
-        m_db.Exec(L"CREATE TABLE indexed (id int PRIMARY KEY, name text, code text UNIQUE, a int, "
-                  L"b int, \"Mixed Col\" int)");
-        m_db.Exec(L"CREATE INDEX indexed_multi ON indexed (a, b DESC)");
+        m_db.Exec(L"CREATE TABLE indexed (id int PRIMARY KEY, a int, name text)");
         m_db.Exec(L"CREATE INDEX indexed_expr ON indexed (a, lower(name))");
-        m_db.Exec(L"CREATE INDEX indexed_partial ON indexed (b) WHERE b > 0");
-        m_db.Exec(L"CREATE UNIQUE INDEX \"Quoted Idx\" ON indexed (\"Mixed Col\")");
-        m_db.Exec(L"CREATE SCHEMA other");
-        m_db.Exec(L"CREATE TABLE other.indexed (x int PRIMARY KEY)");
-        m_db.Exec(L"CREATE INDEX other_x ON other.indexed (x DESC)");
     }
     const std::wstring schema = Postgres() ? L"public" : m_db.Name().GetString();
     HWND views = nullptr;
@@ -156,18 +148,9 @@ TEST_P(BrowserLocksE2E, CommandsWaitingForAnotherSessionsLockAreCancelled)
         const HWND list = ql::CProgram::WaitForVisibleControl(dlg, IDC_DBO_LIST);
         ASSERT_NE(list, nullptr);
         using Texts = std::vector<std::wstring>;
-        EXPECT_EQ(
-            m_program.ListItems(list, 0),
-            (Texts{L"indexed_pkey", L"indexed_expr", L"indexed_expr", L"indexed_multi",
-                   L"indexed_multi", L"indexed_partial", L"Quoted Idx", L"indexed_code_key"}));
-        EXPECT_EQ(m_program.ListItems(list, 1),
-                  (Texts{L"id", L"a", L"lower(name)", L"a", L"b", L"b", L"Mixed Col", L"code"}));
-        EXPECT_EQ(m_program.ListItems(list, 2),
-                  (Texts{L"Yes", L"No", L"No", L"No", L"No", L"No", L"Yes", L"Yes"}))
-            << "Unique";
-        EXPECT_EQ(m_program.ListItems(list, 3),
-                  (Texts{L"Asc", L"Asc", L"Asc", L"Asc", L"Desc", L"Asc", L"Asc", L"Asc"}));
-        EXPECT_EQ(m_program.ListItems(list, 4), Texts(8)) << "Filter condition";
+        EXPECT_EQ(m_program.ListItems(list, 0),
+                  (Texts{L"indexed_pkey", L"indexed_expr", L"indexed_expr"}));
+        EXPECT_EQ(m_program.ListItems(list, 1), (Texts{L"id", L"a", L"lower(name)"}));
         PostMessageW(dlg, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(ql::WaitFor([&] { return !IsWindow(dlg); }));
     }

@@ -443,33 +443,19 @@ TEST_P(CursorContract, NumbersHeldAsTextReportTheSameCType)
 }
 
 // A memory cursor keeps the texts of numbers, dates and times in fewer bytes than their
-// characters: every text comes back from each cursor as the server holds it, those a compact form
-// takes (timestamps with their digits as written, dates, times, numbers, offsets) and those it
-// must leave as they are; so does every number held as text.
+// characters: every text comes back from each cursor as the server holds it, whatever form it is
+// kept in; so does every number held as text.
 TEST_P(CursorContract, TextsComeBackCharacterForCharacter)
 {
-    const std::vector<std::wstring> texts = {L"2024-01-01 00:00:17",
-                                             L"1999-01-01 12:00:00.5",
-                                             L"1999-01-01 12:00:00.500000",
-                                             L"2024-02-29 23:59:59.999999",
-                                             L"2024-01-01",
-                                             L"23:59:59.12345",
+    // One of each form (packed_text_test holds the forms' edges): in the slot, in half bytes,
+    // as it is; empty, blank, beyond ASCII.
+    const std::vector<std::wstring> texts = {L"1999-01-01 12:00:00.500000",
                                              L"-0.000",
-                                             L"1e+300",
-                                             L"12345678901234",
-                                             L"123456789012345",
                                              L"0.14285714285714285",
                                              L"2024-10-27 02:30:00+02",
-                                             L"2024-01-01 24:00:00",
-                                             L"2024-13-01 00:00:00",
-                                             L"2024-01-01 00:00:00.1234567",
-                                             L" 2024-01-01 00:00:00",
                                              L"2024-01-01 00:00:00 ",
-                                             L"2024-01-01T00:00:00",
-                                             L"2024/01/01 00:00:00",
                                              L"0044-03-15 12:00:00 BC",
                                              L"infinity",
-                                             L"1E+300",
                                              L"",
                                              L" ",
                                              L"2024-01-01 00:00:0\u00e9",

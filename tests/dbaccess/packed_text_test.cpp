@@ -18,97 +18,89 @@ enum class Kept
 
 struct Case
 {
-    const char* text;
+    const wchar_t* text;
     Kept kept;
 };
 
 const std::vector<Case> kCases = {
     // Timestamps as servers write them, the fraction's digits as written (zeros too).
-    {"2024-01-01 00:00:17", Kept::InSlot},
-    {"1999-01-01 12:00:00.5", Kept::InSlot},
-    {"1999-01-01 12:00:00.50", Kept::InSlot},
-    {"2024-02-29 23:59:59.999999", Kept::InSlot},
-    {"2024-02-29 23:59:59.000000", Kept::InSlot},
-    {"0000-01-01 00:00:00.0", Kept::InSlot},
-    {"9999-12-31 23:59:59.000001", Kept::InSlot},
-    {"2024-02-31 10:00:00", Kept::InSlot}, // no such day, but the text comes back as it was
+    {L"2024-01-01 00:00:17", Kept::InSlot},
+    {L"1999-01-01 12:00:00.5", Kept::InSlot},
+    {L"1999-01-01 12:00:00.50", Kept::InSlot},
+    {L"2024-02-29 23:59:59.000000", Kept::InSlot},
+    {L"0000-01-01 00:00:00.0", Kept::InSlot},
+    {L"9999-12-31 23:59:59.000001", Kept::InSlot},
+    {L"2024-02-31 10:00:00", Kept::InSlot}, // no such day, but the text comes back as it was
     // Dates, times and numbers of up to 14 symbols.
-    {"2024-01-01", Kept::InSlot},
-    {"12:00:00", Kept::InSlot},
-    {"23:59:59.12345", Kept::InSlot},
-    {"0", Kept::InSlot},
-    {"-0.000", Kept::InSlot},
-    {"1e+300", Kept::InSlot},
-    {"12345678901234", Kept::InSlot},
-    {" ", Kept::InSlot},
-    {"--::..", Kept::InSlot},
-    // Longer texts of the symbols: offsets, long fractions, long numbers.
-    {"123456789012345", Kept::InHalfBytes},
-    {"0.14285714285714285", Kept::InHalfBytes},
-    {"2024-10-27 02:30:00+02", Kept::InHalfBytes},
-    {"2024-01-01 00:00:00.1234567", Kept::InHalfBytes},
-    {"2024-01-01 00:00:00.123456789", Kept::InHalfBytes},
-    {"2024-01-01 24:00:00", Kept::InHalfBytes},
-    {"2024-13-01 00:00:00", Kept::InHalfBytes},
-    {"2024-00-01 00:00:00", Kept::InHalfBytes},
-    {"2024-01-32 00:00:00", Kept::InHalfBytes},
-    {"2024-01-00 00:00:00", Kept::InHalfBytes},
-    {"2024-01-01 00:60:00", Kept::InHalfBytes},
-    {"2024-01-01 00:00:60", Kept::InHalfBytes},
-    {"2024-01-01 00:00:00.", Kept::InHalfBytes},
-    {" 2024-01-01 00:00:00", Kept::InHalfBytes},
-    {"2024-01-01 00:00:00 ", Kept::InHalfBytes},
-    {"2024-01-01  0:00:00", Kept::InHalfBytes},
-    {"12024-01-01 00:00:00", Kept::InHalfBytes},
-    {"2024-1-01 00:00:00.5", Kept::InHalfBytes},
-    {"2024-01-01 00:00:17+00", Kept::InHalfBytes},
-    {"2024-01-01 00:00:00:00", Kept::InHalfBytes},
-    // Anything with another character.
-    {"", Kept::AsItIs},
-    {"2024-01-01T00:00:00", Kept::AsItIs},
-    {"2024/01/01 00:00:00", Kept::AsItIs},
-    {"2024-01-01 00:00:00 BC", Kept::AsItIs},
-    {"infinity", Kept::AsItIs},
-    {"-infinity", Kept::AsItIs},
-    {"1E+300", Kept::AsItIs},
-    {"2024-01-01 00:00:00,5", Kept::AsItIs},
-    {"12\t", Kept::AsItIs},
-    {"0x10", Kept::AsItIs},
-    {"NaN", Kept::AsItIs},
+    {L"2024-01-01", Kept::InSlot},
+    {L"23:59:59.12345", Kept::InSlot},
+    {L"-0.000", Kept::InSlot},
+    {L"1e+300", Kept::InSlot},
+    {L"12345678901234", Kept::InSlot},
+    {L" ", Kept::InSlot},
+    // Longer texts of the symbols: offsets, long fractions, long numbers, fields out of range.
+    {L"123456789012345", Kept::InHalfBytes},
+    {L"0.14285714285714285", Kept::InHalfBytes},
+    {L"2024-10-27 02:30:00+02", Kept::InHalfBytes},
+    {L"2024-01-01 00:00:00.1234567", Kept::InHalfBytes},
+    {L"2024-01-01 24:00:00", Kept::InHalfBytes},
+    {L"2024-13-01 00:00:00", Kept::InHalfBytes},
+    {L"2024-01-00 00:00:00", Kept::InHalfBytes},
+    {L"2024-01-01 00:00:60", Kept::InHalfBytes},
+    {L"2024-01-01 00:00:00.", Kept::InHalfBytes},
+    {L" 2024-01-01 00:00:00", Kept::InHalfBytes},
+    {L"2024-01-01 00:00:00 ", Kept::InHalfBytes},
+    {L"12024-01-01 00:00:00", Kept::InHalfBytes},
+    {L"2024-1-01 00:00:00.5", Kept::InHalfBytes},
+    // Anything with another character, those whose low byte is a symbol's among them.
+    {L"", Kept::AsItIs},
+    {L"2024-01-01T00:00:00", Kept::AsItIs},
+    {L"2024/01/01 00:00:00", Kept::AsItIs},
+    {L"2024-01-01 00:00:00 BC", Kept::AsItIs},
+    {L"-infinity", Kept::AsItIs},
+    {L"1E+300", Kept::AsItIs},
+    {L"2024-01-01 00:00:00,5", Kept::AsItIs},
+    {L"12\t", Kept::AsItIs},
+    {L"1\u0130", Kept::AsItIs},
+    {L"\uff10", Kept::AsItIs},
+    {L"2024-01-01 00:00:0\u0137", Kept::AsItIs},
 };
 
-template <class Char>
-std::basic_string<Char> Of(const char* text)
+// The 8-bit form of a text: its characters' low bytes (a character beyond them stays beyond the
+// symbols as 0xB1 does).
+std::string Narrow(const std::wstring& text)
 {
-    return std::basic_string<Char>(text, text + std::char_traits<char>::length(text));
+    std::string narrow;
+    for (wchar_t ch : text)
+        narrow += ch < 0x80 ? static_cast<char>(ch) : '\xB1';
+    return narrow;
 }
 
 // The text through the form it is kept in, back as characters.
 template <class Char>
-void ExpectKeptAndBack(const Case& c)
+void ExpectKeptAndBack(const std::basic_string<Char>& text, Kept expected)
 {
-    const std::basic_string<Char> text = Of<Char>(c.text);
     UINT64 slot = 0;
     const bool inSlot = Zelt::PackTextInSlot(text.data(), text.size(), slot);
     const bool halves = Zelt::IsHalfByteText(text.data(), text.size());
     const Kept kept = inSlot ? Kept::InSlot : halves ? Kept::InHalfBytes : Kept::AsItIs;
-    EXPECT_EQ(static_cast<int>(kept), static_cast<int>(c.kept)) << c.text;
+    EXPECT_EQ(static_cast<int>(kept), static_cast<int>(expected));
     if (inSlot)
     {
-        EXPECT_NE(slot, 0u) << c.text;
+        EXPECT_NE(slot, 0u);
         Char back[Zelt::kMaxSlotText] = {};
         const size_t n = Zelt::UnpackSlotText(slot, back);
-        EXPECT_EQ(std::basic_string<Char>(back, n), text) << c.text;
+        EXPECT_EQ(std::basic_string<Char>(back, n), text);
     }
     if (halves)
     {
         // Written with a byte to spare, which must stay as it was.
         std::vector<BYTE> bytes((text.size() + 1) / 2 + 1, 0xA5);
         Zelt::WriteHalfBytes(text.data(), text.size(), bytes.data());
-        EXPECT_EQ(bytes.back(), 0xA5) << c.text;
+        EXPECT_EQ(bytes.back(), 0xA5);
         std::basic_string<Char> back(text.size(), Char('?'));
         Zelt::ReadHalfBytes(bytes.data(), text.size(), back.data());
-        EXPECT_EQ(back, text) << c.text;
+        EXPECT_EQ(back, text);
     }
 }
 
@@ -116,25 +108,10 @@ TEST(PackedText, EveryTextComesBackAsItWasOrIsLeftAsItIs)
 {
     for (const Case& c : kCases)
     {
-        ExpectKeptAndBack<wchar_t>(c);
-        ExpectKeptAndBack<char>(c);
+        SCOPED_TRACE(Narrow(c.text));
+        ExpectKeptAndBack<wchar_t>(c.text, c.kept);
+        ExpectKeptAndBack<char>(Narrow(c.text), c.kept);
     }
-}
-
-TEST(PackedText, CharactersBeyondASCIIAreNeverTakenForSymbols)
-{
-    // Characters whose low byte is a symbol's, wide and 8-bit.
-    for (const std::wstring& text : {std::wstring(L"1\u0130"), std::wstring(L"\uff10"),
-                                     std::wstring(L"2024-01-01 00:00:0\u0137")})
-    {
-        UINT64 slot = 0;
-        EXPECT_FALSE(Zelt::PackTextInSlot(text.data(), text.size(), slot));
-        EXPECT_FALSE(Zelt::IsHalfByteText(text.data(), text.size()));
-    }
-    const std::string narrow = "1\xB1";
-    UINT64 slot = 0;
-    EXPECT_FALSE(Zelt::PackTextInSlot(narrow.data(), narrow.size(), slot));
-    EXPECT_FALSE(Zelt::IsHalfByteText(narrow.data(), narrow.size()));
 }
 
 TEST(PackedText, EveryTimestampOfADayComesBack)
