@@ -26,46 +26,35 @@ CString BuildPostgresIndexRowsSQL(const CSQLDialect& dialect, const CStringPair&
            L" ORDER BY i.indisprimary DESC, i.indisunique, n.nspname, c.relname, k.n";
 }
 
-namespace {
-
-void CopyCut(wchar_t (&target)[QL_CATALOG_TEXT], const CString& strText)
-{
-    wcsncpy_s(target, strText, _TRUNCATE);
-}
-
-} // namespace
-
 void ReadPostgresIndexRows(CRDatabase& db, const CStringPair& table, CIndexRowArray& rows)
 {
     CRRecordset rs(&db);
     if (!rs.Open(BuildPostgresIndexRowsSQL(CConnectionDialect(&db), table), RS_FORWARD_ONLY,
                  RS_READONLY))
         return;
+    CString strText;
+    auto text = [&](UINT col, auto& target) {
+        rs.GetFieldText(col, strText);
+        wcsncpy_s(target, strText, _TRUNCATE);
+    };
+    auto number = [&](UINT col, auto& target) {
+        long nValue = 0;
+        rs.GetFieldLong(col, nValue);
+        target = nValue;
+    };
     for (; !rs.IsEOF(); rs.MoveNext())
     {
         CRStatistics::CStatisticInfo info = {};
-        CString strText;
-        long nValue = 0;
-        rs.GetFieldText(1, strText);
-        CopyCut(info.szTableCat, strText);
-        rs.GetFieldText(2, strText);
-        CopyCut(info.szTableSchem, strText);
-        rs.GetFieldText(3, strText);
-        CopyCut(info.szTableName, strText);
-        rs.GetFieldLong(4, nValue);
-        info.nNonUnique = nValue;
-        rs.GetFieldText(5, strText);
-        CopyCut(info.szIndexQualifier, strText);
-        rs.GetFieldText(6, strText);
-        CopyCut(info.szIndexName, strText);
-        rs.GetFieldLong(7, nValue);
-        info.nType = nValue;
-        rs.GetFieldLong(8, nValue);
-        info.nOrdinalPosition = nValue;
-        rs.GetFieldText(9, strText);
-        CopyCut(info.szColumnName, strText);
-        rs.GetFieldText(10, strText);
-        wcsncpy_s(info.szAscOrDesc, strText, _TRUNCATE);
+        text(1, info.szTableCat);
+        text(2, info.szTableSchem);
+        text(3, info.szTableName);
+        number(4, info.nNonUnique);
+        text(5, info.szIndexQualifier);
+        text(6, info.szIndexName);
+        number(7, info.nType);
+        number(8, info.nOrdinalPosition);
+        text(9, info.szColumnName);
+        text(10, info.szAscOrDesc);
         rows.push_back(info);
     }
 }
