@@ -208,8 +208,9 @@ TEST_F(ProcsEndToEnd, TablesDialogSortsDropsChildFirstAndJoins)
         return QueryText(m_db, L"SELECT count(*) FROM pg_tables WHERE schemaname = '" + s +
                                    L"' AND tablename IN ('parent', 'child')") == L"0";
     }));
+    // The list loses the rows once the wait dialog has gone, a moment after the server's drop.
+    EXPECT_TRUE(ql::WaitFor([&] { return FindRow(list, L"parent", s.GetString()) == -1; }));
     EXPECT_EQ(nullptr, program.FindMessageBox());
-    EXPECT_EQ(-1, FindRow(list, L"parent", s.GetString()));
 
     // Join one table: refused; three: the statement on the Join SQL page.
     program.SelectListItem(list, -1, false);
