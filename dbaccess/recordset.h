@@ -49,6 +49,14 @@ enum : UINT
     RS_DYNAMIC = 3,
 };
 
+// A processor's cache line. A read ahead's thread reads how each column is bound (and the
+// recordset's statement) for every row it copies, while the reader writes its current row's
+// fields for every row it takes: where both sat on one line, each write sent the line from the
+// thread's processor to the reader's and back. (A SQLite window reading a million rows took
+// 0.12 s longer for it, and the window's thread worked 0.3 s more, a third of its work.) So
+// the fields written row by row start a line of their own, and whatever follows them does too.
+constexpr size_t kCacheLine = 64;
+
 // The buffer of one result column.
 struct CSQLColumn
 {
@@ -57,6 +65,7 @@ struct CSQLColumn
     CSQLColumn(const CSQLColumn&) = delete;
     CSQLColumn& operator=(const CSQLColumn&) = delete;
 
+    // The current row's value, written as each row is taken (see kCacheLine).
     union
     {
         UINT64 u64;
@@ -72,22 +81,15 @@ struct CSQLColumn
         void* p;           // text, timestamp, offset timestamp and GUID buffers
         CByteArray* bytes; // binary
     } value;
-    int nCType = SQL_C_DEFAULT;
     SQLLEN nIndicator = 0;
-    SQLLEN nBufferSize = 0; // bytes of value the buffer holds (a text's terminator not counted)
-    bool bCapped = false;   // the declared size was cut to the 65,536 limit
-
     // Unbound mode: the current row's value has been read into this record; bWhole: a text read
     // whole into the recordset's own string (or binary data into value.bytes) rather than held
     // in the column's element of a block.
     bool bLoaded = false;
     bool bWhole = false;
-    // An integer, double or timestamp column bound as the driver's text of it (cheaper for
-    // drivers that hold every value as text), turned into the value as the row is loaded (or,
-    // read ahead, as it is copied); a text of another form is converted by the driver.
-    // pValueText: the current row's text the value was made from, while it is held (shown as it
-    // is where that is the value's own text); null when the driver converted the value.
-    bool bFromText = false;
+    // A column made from text (bFromText): the current row's text the value was made from,
+    // while it is held (shown as it is where that is the value's own text); null when the
+    // driver converted the value.
     const char* pValueText = nullptr;
     SQLLEN nValueTextLength = 0;
     // The current row's timestamp made from text (bound arrays hold the text).
@@ -97,6 +99,15 @@ struct CSQLColumn
     // nIndicator then is.
     bool bHeldAsText = false;
     std::string heldText;
+
+    // How the column is read, settled when it is bound.
+    alignas(kCacheLine) int nCType = SQL_C_DEFAULT;
+    SQLLEN nBufferSize = 0; // bytes of value the buffer holds (a text's terminator not counted)
+    bool bCapped = false;   // the declared size was cut to the 65,536 limit
+    // An integer, double or timestamp column bound as the driver's text of it (cheaper for
+    // drivers that hold every value as text), turned into the value as the row is loaded (or,
+    // read ahead, as it is copied); a text of another form is converted by the driver.
+    bool bFromText = false;
 
     // Text of a column that reads as wide text (SQL_C_WCHAR) but comes from the driver as UTF-8:
     // the buffer holds nBufferSize bytes, enough for nCharCapacity UTF-16 units.
@@ -547,12 +558,13 @@ protected:
     LONGLONG m_nStartTime = 0;
     LONGLONG m_nEndTime = 0;
     CRDatabase* m_pDatabase = nullptr;
-    int m_nRowsFetched = 0;
+    // Where the recordset stands, written at every move (see kCacheLine).
+    alignas(kCacheLine) int m_nRowsFetched = 0;
     int m_nCurrentRow = -2;
     bool m_bBOF = true;
     bool m_bEOF = true;
     bool m_bCountFinal = true;
-    UINT m_nCursorType = RS_STATIC;
+    alignas(kCacheLine) UINT m_nCursorType = RS_STATIC;
     UINT m_nOptions = 0;
     // The statement asked forward-only but the driver was given a static cursor so that it reads
     // and types the result whole (see CRDatabase::StreamsDeclaredColumnsOnly); it is still read
@@ -588,13 +600,14 @@ protected:
     std::map<std::pair<UINT, std::wstring>, int> m_blobForms;
 
     // Block fetches: rows per fetch, the current block's row count, the current row in it, the
-    // rows per fetch asked of the driver last, and the row status the fetch reported.
+    // rows per fetch asked of the driver last, and the row status the fetch reported. (The
+    // current block and row, written at every move, on a line of their own: see kCacheLine.)
     struct CBlockState
     {
         SQLULEN nRows = 1;
-        SQLULEN nFetched = 0;
+        alignas(kCacheLine) SQLULEN nFetched = 0;
         SQLULEN nIndex = 0;
-        SQLULEN nDriverRows = 1;
+        alignas(kCacheLine) SQLULEN nDriverRows = 1;
         bool bArrays = false; // columns bound to arrays (of one row when not in blocks)
         std::unique_ptr<SQLUSMALLINT[]> status;
     } m_block;
@@ -614,6 +627,7 @@ protected:
     // Set with m_pReadAhead and cleared once its thread has ended: the thread reads this, never
     // the pointer the reader resets.
     bool m_bReadsAhead = false;
-    CReadAheadBatch* m_pBatch = nullptr;
+    // (Written at every move: see kCacheLine.)
+    alignas(kCacheLine) CReadAheadBatch* m_pBatch = nullptr;
     size_t m_nWholeAt = 0;
 };

@@ -22,8 +22,9 @@
 
 // One batch of rows: per column the elements and indicators as the bound arrays hold them, each
 // row's status, the values longer than their elements (read whole while the driver stood on
-// their row), and how the result went on after the last row.
-struct CReadAheadBatch
+// their row), and how the result went on after the last row. (On lines of their own: the
+// thread fills one batch while the reader reads another, see kCacheLine.)
+struct alignas(kCacheLine) CReadAheadBatch
 {
     struct CWholeValue
     {
