@@ -585,8 +585,8 @@ std::vector<CCallArgForm> ReadPostgreSQLArgForms(CRDatabase* pDatabase, const CS
             L"SELECT pg_catalog.format_type(a.t, NULL), coalesce(f.modes[a.i::int], 'i'), "
             L"CASE WHEN f.n > 1 THEN 'o' ELSE '' END FROM "
             L"(SELECT coalesce(p.proallargtypes, p.proargtypes::pg_catalog.oid[]) AS types, "
-            L"p.proargmodes::pg_catalog.text[] AS modes, count(*) OVER () AS n FROM ",
-            name, L") f, unnest(f.types) WITH ORDINALITY AS a(t, i) ORDER BY a.i"))
+            L"p.proargmodes::pg_catalog.text[] AS modes, pg_catalog.count(*) OVER () AS n FROM ",
+            name, L") f, pg_catalog.unnest(f.types) WITH ORDINALITY AS a(t, i) ORDER BY a.i"))
         return forms;
     bool bAny = false;
     for (; !rs.IsEOF(); rs.MoveNext())
