@@ -280,6 +280,15 @@ bool MakeSaveValue(const CRDatabase& db, LPCWSTR text, UINT kind, int cType, int
     return true;
 }
 
+// A MariaDB BIT of more than one bit, which its driver hands over as bytes (BIT(1) as a number).
+static bool IsMariaDBBitColumn(const CRDatabase& db, Zelt::ICursor* cursor, UINT column)
+{
+    if (db.GetDBMSKind() != DBMS_MYSQL)
+        return false;
+    const Zelt::ICursor::CColumnDesc* pDesc = cursor->GetColumn(column);
+    return pDesc != nullptr && pDesc->strTypeName.CompareNoCase(L"bit") == 0;
+}
+
 bool MakeKeyValue(const CRDatabase& db, Zelt::ICursor* cursor, UINT column, CString& value,
                   CRowSqlParams& params)
 {
@@ -304,6 +313,15 @@ bool MakeKeyValue(const CRDatabase& db, Zelt::ICursor* cursor, UINT column, CStr
         if (!cursor->GetFieldBinary(column, bytes))
         {
             value = L"NULL";
+            return true;
+        }
+        if (IsMariaDBBitColumn(db, cursor, column))
+        {
+            // Bound, the bytes would be a string, which the server reads as the number 0:
+            // a hexadecimal literal is the number the bits make.
+            value = bytes.IsEmpty()
+                        ? CString(L"0")
+                        : L"0x" + BytesToHex(bytes.GetData(), static_cast<int>(bytes.GetSize()));
             return true;
         }
         CRowSqlParam param;

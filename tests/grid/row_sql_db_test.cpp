@@ -509,10 +509,10 @@ TEST_P(RowSqlDb, NegativeZeroTypedIntoFloatColumnsIsStoredAsTheProductKeepsIt)
     EXPECT_EQ("3", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE r = 0 AND d = 0")));
 }
 
-// Rows without a key whose single-precision floats (and PostgreSQL's money) are read as the
-// window reads them, as numbers or as their text: each is found by its values and changed alone,
-// and after an edit of the float the row is read again by the value written.
-TEST_P(RowSqlDb, KeylessRowsOfSingleFloatsAndMoneyAreFoundAsRead)
+// Rows without a key whose single-precision floats (and PostgreSQL's money, MariaDB's bits) are
+// read as the window reads them, as numbers or as their text: each is found by its values and
+// changed alone, and after an edit of the float the row is read again by the value written.
+TEST_P(RowSqlDb, KeylessRowsOfSingleFloatsMoneyAndBitsAreFoundAsRead)
 {
     Exec(L"CREATE TABLE " + m_table + L" (f " + Types(L"REAL", L"REAL", L"FLOAT") + L", m " +
          Types(L"NUMERIC", L"MONEY", L"DECIMAL(12,2)") + L", b VARCHAR(20))");
@@ -588,6 +588,41 @@ TEST_P(RowSqlDb, KeylessRowsOfSingleFloatsAndMoneyAreFoundAsRead)
     ASSERT_FALSE(e) << Narrow(e->m_strError);
     EXPECT_EQ(RowPlacing::Reread, PlaceSavedRow(m_db, nullptr, mem, saved))
         << Narrow(SavedRowCondition(m_db, nullptr, mem, saved));
+
+    // MariaDB's BIT wider than a bit, which its driver hands over as bytes and the server
+    // compares as a number: each row is found by its bits, changed and deleted alone, and read
+    // again after its change.
+    if (GetParam().product != Product::MariaDB)
+        return;
+    Exec(L"DROP TABLE " + m_table);
+    Exec(L"CREATE TABLE " + m_table + L" (v BIT(8), w BIT(64), b VARCHAR(20))");
+    Exec(L"INSERT INTO " + m_table +
+         L" VALUES (b'101', 18446744073709551615, 'a'), (b'100', 1, 'b'), (0, 0, 'c')");
+    for (int row = 1; row <= 3; ++row)
+    {
+        memRead = OpenMem(L"b");
+        ASSERT_TRUE(memRead->SetAbsolutePosition(row));
+        saved = CSavedRow();
+        saved.nRow = row - 1;
+        saved.written = {Col(*memRead, L"b", CString((wchar_t)(L'a' + row - 1)) + L"1")};
+        ASSERT_TRUE(
+            BuildUpdateStatement(m_db, nullptr, memRead.get(), saved.written, saved.key, st, fail));
+        e = Catch([&] {
+            EXPECT_TRUE(ExecuteRowStatement(m_db, st, fail)) << Narrow(st.strSQL + fail.strText);
+        });
+        ASSERT_FALSE(e) << Narrow(e->m_strError);
+        EXPECT_EQ(RowPlacing::Reread, PlaceSavedRow(m_db, nullptr, *memRead, saved))
+            << Narrow(SavedRowCondition(m_db, nullptr, *memRead, saved));
+    }
+    EXPECT_EQ(RowsOf(*memRead),
+              (std::vector<std::string>{"05|FFFFFFFFFFFFFFFF|a1", "04|0000000000000001|b1",
+                                        "00|0000000000000000|c1"}));
+    ASSERT_TRUE(memRead->SetAbsolutePosition(2));
+    ASSERT_TRUE(BuildDeleteStatement(m_db, nullptr, memRead.get(), CRowKeyRequest(), st, fail));
+    e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(m_db, st, fail)) << Narrow(fail.strText); });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    EXPECT_EQ(RowsOf(*OpenMem(L"b")),
+              (std::vector<std::string>{"05|FFFFFFFFFFFFFFFF|a1", "00|0000000000000000|c1"}));
 }
 
 TEST_P(RowSqlDb, TwinRowsInsideAnOpenTransactionStayAndTheTransactionToo)
