@@ -145,6 +145,7 @@ RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& 
     // to be the only row the condition finds.
     const int aside = row.bInserted ? row.nRow : row.nRow + 1;
     bool held = false;
+    bool foundNone = false;
     if (!condition.IsEmpty() && !cursor.GetSQL().IsEmpty())
     {
         try
@@ -153,8 +154,11 @@ RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& 
             UINT options = RS_READONLY | RS_SERVER_TEXTS;
             if (cursor.IsNumericAsText())
                 options |= RS_NUMERIC_AS_TEXT;
-            if (rs.Open(RereadSelect(cursor.GetSQL(), condition), RS_FORWARD_ONLY, options) &&
-                rs.MoveFirst() && !rs.IsEOF() && cursor.InsertRow(aside, rs))
+            const bool opened =
+                rs.Open(RereadSelect(cursor.GetSQL(), condition), RS_FORWARD_ONLY, options);
+            foundNone = opened && rs.IsEOF();
+            if (opened && !foundNone && rs.MoveFirst() && !rs.IsEOF() &&
+                cursor.InsertRow(aside, rs))
             {
                 held = true;
                 // A second row (a twin of a row without a key, a text equal in its collation, a
@@ -178,7 +182,11 @@ RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& 
     }
     if (held)
         cursor.RemoveRow(aside);
-    if (row.bInserted && row.bLeftToTable)
+    // The UPDATE changed its row, but no row holds what it left there: a trigger changed the
+    // row as it was stored (its key, a column stamped with the time), or a policy hides it now.
+    // The values written are not what the server holds. (A new row that is not found is one a
+    // policy hides from the user, shown as written.)
+    if ((foundNone && !row.bInserted) || (row.bInserted && row.bLeftToTable))
         return RowPlacing::Failed;
     return PlaceTyped(cursor, row);
 }

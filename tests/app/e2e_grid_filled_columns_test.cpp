@@ -3,7 +3,8 @@
 // and in a query result alike, and shows the values the table gave them; a value typed in such a
 // cell is still written. Generated columns (and PostgreSQL's identity GENERATED ALWAYS) take no
 // value from the grid at all: a value typed in one is refused with a word why, and a row pasted
-// as a new one leaves them out. Each step is checked in the database.
+// as a new one leaves them out. A row a trigger changes as it is saved is shown as the table holds
+// it. Each step is checked in the database.
 #include "tests/app/e2e_grid_typing.h"
 #include "tests/support/e2e_tables.h"
 #include "tests/support/program_driver.h"
@@ -205,6 +206,54 @@ TEST_P(GridFilledColumnsE2E, ColumnsTakingNoValueAreLeftToTheServer)
     EXPECT_EQ(ql::SaveCell(program, grid, 0, 1, L"5"), L"");
     EXPECT_EQ(m_db.Text(stored), postgres ? L"2:5:15:7" : L"5:5:15:6");
     EXPECT_TRUE(program.Close());
+}
+
+// A trigger that changes an edited row as it is stored (here its key) leaves the row the window
+// shows unlike the table's: the window reads its rows again and shows the row as the table holds
+// it, and the row is edited on from there.
+TEST_P(GridFilledColumnsE2E, ARowATriggerChangedOnSaveIsShownAsTheTableHoldsIt)
+{
+    const int product = m_db.Product();
+    const std::wstring name = ql::CScratchDatabase::NewName(L"ql_e2e_rekey_");
+    const std::wstring table = m_db.Quoted(name);
+    m_db.CreateTable(name, L"id INT PRIMARY KEY, v VARCHAR(20)");
+    m_db.Exec(L"INSERT INTO " + table + L" VALUES (1, 'a'), (2, 'b')");
+    if (product == ql::kE2EPostgres)
+    {
+        m_db.Exec(L"CREATE FUNCTION " + name +
+                  L"_f() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.v = ''rekey'' THEN "
+                  L"NEW.id := NEW.id + 100; END IF; RETURN NEW; END'");
+        m_db.Exec(L"CREATE TRIGGER t BEFORE UPDATE ON " + table +
+                  L" FOR EACH ROW EXECUTE FUNCTION " + name + L"_f()");
+    }
+    else if (product == ql::kE2EMariaDB)
+        m_db.Exec(L"CREATE TRIGGER " + name + L"_t BEFORE UPDATE ON " + table +
+                  L" FOR EACH ROW BEGIN IF NEW.v = 'rekey' THEN SET NEW.id = NEW.id + 100; END IF; "
+                  L"END");
+    else
+        m_db.Exec(L"CREATE TRIGGER " + name + L"_t AFTER UPDATE ON " + table +
+                  L" WHEN NEW.v = 'rekey' BEGIN UPDATE " + table +
+                  L" SET id = id + 100 WHERE rowid = NEW.rowid; END");
+    ASSERT_TRUE(program.StartConnected(m_db.Connect()));
+    HWND grid = ql::GridOf(ql::OpenTable(program, m_db.Schema(), name));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(ql::WaitFor([&] { return ListView_GetItemCount(grid) == 2; }));
+    const auto ids = program.ListItems(grid);
+    const int two = (int)(std::find(ids.begin(), ids.end(), L"2") - ids.begin());
+    EXPECT_EQ(ql::SaveCell(program, grid, two, 1, L"rekey"), L"");
+    EXPECT_EQ(m_db.Text(L"SELECT id FROM " + table + L" WHERE v = 'rekey'"), L"102");
+    EXPECT_TRUE(ql::WaitFor([&] {
+        return ql::GridRowOf(program, grid, L"102", 2) == L"102|rekey";
+    })) << Narrow(ql::GridRowOf(program, grid, L"2", 2));
+    EXPECT_EQ(ListView_GetItemCount(grid), 2);
+    // Found by the key it has now, the row takes a further edit.
+    const auto now = program.ListItems(grid);
+    const int moved = (int)(std::find(now.begin(), now.end(), L"102") - now.begin());
+    EXPECT_EQ(ql::SaveCell(program, grid, moved, 1, L"c"), L"");
+    EXPECT_EQ(m_db.Text(L"SELECT v FROM " + table + L" WHERE id = 102"), L"c");
+    EXPECT_TRUE(program.Close());
+    if (product == ql::kE2EPostgres)
+        m_db.Exec(L"DROP FUNCTION " + name + L"_f() CASCADE");
 }
 
 QL_ON_EVERY_PRODUCT(GridFilledColumnsE2E);

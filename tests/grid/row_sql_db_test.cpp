@@ -11,6 +11,7 @@
 #include "../dbaccess/conn_test_util.h"
 
 #include <memory>
+#include <tuple>
 
 using namespace QlConnTest;
 
@@ -801,6 +802,57 @@ TEST_P(RowSqlDb, SavedRowsAreReadAgainInPlace)
                                         "3|c|" + Narrow(one), "7|y|" + Narrow(one)}));
     EXPECT_EQ("SELECT * FROM (SELECT 1 -- one\n) ql_row WHERE a=1",
               Narrow(RereadSelect(L"SELECT 1 -- one ;\n ", L" WHERE a=1")));
+
+    // A trigger that changes the row as it is stored (its key; a value the row without a key is
+    // found by): no row holds what the statement wrote, and the window reads its rows again
+    // rather than show the values written as the server's.
+    switch (GetParam().product)
+    {
+    case Product::PostgreSQL:
+        Exec(L"CREATE FUNCTION " + m_table +
+             L"_f() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.v = ''rekey'' THEN "
+             L"NEW.id := NEW.id + 100; END IF; IF NEW.v = ''stamp'' THEN NEW.n := 9; END IF; "
+             L"RETURN NEW; END'");
+        Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE UPDATE ON " + m_table +
+             L" FOR EACH ROW EXECUTE FUNCTION " + m_table + L"_f()");
+        break;
+    case Product::MariaDB:
+        Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE UPDATE ON " + m_table +
+             L" FOR EACH ROW BEGIN IF NEW.v = 'rekey' THEN SET NEW.id = NEW.id + 100; END IF; "
+             L"IF NEW.v = 'stamp' THEN SET NEW.n = 9; END IF; END");
+        break;
+    case Product::SQLite:
+        Exec(L"CREATE TRIGGER " + m_table + L"_t AFTER UPDATE ON " + m_table + L" BEGIN UPDATE " +
+             m_table +
+             L" SET id = id + 100 WHERE NEW.v = 'rekey' AND "
+             L"rowid = NEW.rowid; UPDATE " +
+             m_table +
+             L" SET n = 9 WHERE NEW.v = 'stamp' AND "
+             L"rowid = NEW.rowid; END");
+        break;
+    }
+    for (const auto& [index, text, keyed] :
+         {std::make_tuple(3, L"rekey", true), std::make_tuple(1, L"stamp", false)})
+    {
+        SCOPED_TRACE(Narrow(text));
+        row = CSavedRow();
+        if (keyed)
+            row.key.keyNames = {L"id"};
+        row.nRow = index;
+        ASSERT_TRUE(mem.SetAbsolutePosition(index + 1));
+        row.written = {Col(mem, L"v", text)};
+        ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, &mem, row.written, row.key, st, f));
+        e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+        ASSERT_FALSE(e) << Narrow(e->m_strError);
+        EXPECT_EQ(RowPlacing::Failed, PlaceSavedRow(m_db, nullptr, mem, row));
+    }
+    EXPECT_EQ(RowsOf(mem), rows) << "left to be read again";
+    if (GetParam().product == Product::PostgreSQL)
+        Exec(L"DROP FUNCTION " + m_table + L"_f() CASCADE");
+    EXPECT_EQ(RowsOf(*OpenMem(L"id")),
+              (std::vector<std::string>{"1|stamp|" + Narrow(Types(L"9", L"9.00", L"9.00")),
+                                        "7|y|" + Narrow(one), "20|x|" + Narrow(one),
+                                        "103|rekey|" + Narrow(one)}));
 }
 
 // A text column that compares in a collation of its own (SQLite's NOCASE and RTRIM, MariaDB's
