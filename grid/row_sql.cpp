@@ -1123,7 +1123,6 @@ bool ExecuteRowStatement(CRDatabase& db, const CRowStatement& statement, CRowSql
             return false;
         if (matching != 1)
         {
-            // A row that is gone needs no more words than the failure's own.
             CString text;
             if (matching > 1 && statement.bKeyed)
                 text.Format(L"The row's key does not tell it apart: %lld rows have key values "
@@ -1136,6 +1135,10 @@ bool ExecuteRowStatement(CRDatabase& db, const CRowStatement& statement, CRowSql
                             matching);
             else if (matching < 0)
                 text = L"The row cannot be identified: its rows could not be counted.";
+            else
+                text = L"The row is no longer in the table as the window shows it: another "
+                       L"session has changed or deleted it since the window read it. Refresh the "
+                       L"window to see the row as it is now.";
             Fail(failure, kRowSqlRowCount, text);
             return false;
         }
@@ -1185,7 +1188,14 @@ bool ExecuteRowStatement(CRDatabase& db, const CRowStatement& statement, CRowSql
         return true;
     if (count == 0)
     {
-        Fail(failure, kRowSqlRowCount);
+        // The count found the row a moment ago: something of the table's own kept the statement
+        // from it (a trigger that skips the row, a row-level security policy for the change).
+        Fail(failure, kRowSqlRowCount,
+             statement.bValueKey && !statement.strCountSQL.IsEmpty() &&
+                     db.GetDBMSKind() != DBMS_MYSQL
+                 ? L"The row is in the table, but the statement changed no row: a trigger or a "
+                   L"row-level security policy of the table may keep it as it is."
+                 : L"");
         return false;
     }
     return true;

@@ -321,7 +321,36 @@ TEST_P(RowSqlDb, TwinRowsWithoutKeyAreNeverChangedTogether)
     e = Catch([&] { EXPECT_FALSE(ExecuteRowStatement(m_db, st, f)); });
     ASSERT_FALSE(e) << Narrow(e->m_strError);
     EXPECT_EQ((UINT)kRowSqlRowCount, f.nKind);
+    EXPECT_NE(-1, f.strText.Find(L"another session has changed or deleted it"))
+        << Narrow(f.strText);
     rs.reset();
+    EXPECT_EQ("1", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE b='z'")));
+
+    // A trigger that skips the row (MariaDB's can only fail the statement): the row is there
+    // and nothing changed, which is what is said.
+    if (GetParam().product == Product::MariaDB)
+        return;
+    if (GetParam().product == Product::PostgreSQL)
+    {
+        Exec(L"CREATE FUNCTION " + m_table +
+             L"_f() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RETURN NULL; END'");
+        Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE UPDATE ON " + m_table +
+             L" FOR EACH ROW EXECUTE FUNCTION " + m_table + L"_f()");
+    }
+    else
+        Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE UPDATE ON " + m_table +
+             L" BEGIN SELECT RAISE(IGNORE); END");
+    rs = OpenAll(L"a");
+    ASSERT_TRUE(rs->SetAbsolutePosition(3));
+    ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(), {Col(*rs, L"b", L"w")},
+                                     CRowKeyRequest(), st, f));
+    e = Catch([&] { EXPECT_FALSE(ExecuteRowStatement(m_db, st, f)); });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    EXPECT_EQ((UINT)kRowSqlRowCount, f.nKind);
+    EXPECT_NE(-1, f.strText.Find(L"the statement changed no row")) << Narrow(f.strText);
+    rs.reset();
+    if (GetParam().product == Product::PostgreSQL)
+        Exec(L"DROP FUNCTION " + m_table + L"_f() CASCADE");
     EXPECT_EQ("1", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE b='z'")));
 }
 
