@@ -104,10 +104,18 @@ CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor&
         // A NULL key (SQLite keeps them beside each other) tells its row from no other.
         if (!row.key.keyNames.empty() && value == L"NULL")
             return CString();
-        // A value bound as a parameter (bytes, a timestamp) is left to the typed values: the
-        // read that finds the row is one statement of plain text.
+        // The read that finds the row is one statement of plain text: a timestamp bound as a
+        // parameter is written as its literal (a row without a key is found by every value,
+        // and a trigger may have stamped another one as it stored the row); bytes are left to
+        // the typed values.
         if (!params.empty())
-            return CString();
+        {
+            comparison = TimestampLiteralComparison(db, cursor.GetColumnSQLType(column),
+                                                    params.back(), name);
+            if (params.size() != 1 || comparison.IsEmpty())
+                return CString();
+            params.clear();
+        }
         condition += condition.IsEmpty() ? L" WHERE " : L" AND ";
         condition += !comparison.IsEmpty() ? comparison
                                            : name + (value == L"NULL" ? L" IS NULL" : L"=" + value);

@@ -7,7 +7,7 @@
 // in a table without one, all its values) as the statement left them. So the window shows what
 // the server holds: a default, a serial number, a trigger's change, a value the server wrote in
 // its own form. Where the row cannot be looked for so (a new row of a table without a key, a key
-// the server gave and did not say, a NULL key, a value compared only as a bound parameter) or the
+// the server gave and did not say, a NULL key, bytes compared only as a bound parameter) or the
 // read finds more than one row (twins of a row without a key, a text equal to another in its
 // collation), it shows the values the statement wrote, as typed. A read that finds no row at all
 // after an UPDATE (a trigger changed the key or another value the row is found by) leaves the
@@ -50,8 +50,8 @@ bool IsLeftToServer(Zelt::ICursor* cursor, const CRowSqlColumn& column);
 
 // The condition that finds the saved row as the statement left it, over the names of the
 // cursor's result (" WHERE ..."): the key's values, changed ones as written, a new row's as the
-// server told them (serverKeys). Empty when a value is not known, is a NULL key value or needs a
-// bound parameter.
+// server told them (serverKeys); timestamps as literals. Empty when a value is not known, is a
+// NULL key value or is bytes, which need a bound parameter.
 CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& cursor,
                           const CSavedRow& row);
 

@@ -416,6 +416,26 @@ bool MakeKeyValue(const CRDatabase& db, Zelt::ICursor* cursor, UINT column, CStr
     return true;
 }
 
+CString TimestampLiteralComparison(const CRDatabase& db, int sqlType, const CRowSqlParam& param,
+                                   const CString& name)
+{
+    if (param.nCType != SQL_C_TIMESTAMP || param.nIndicator == SQL_NULL_DATA)
+        return CString();
+    const bool date = sqlType == SQL_TYPE_DATE || sqlType == SQL_DATE;
+    if (db.HasDynamicTypes())
+    {
+        const CString form = date ? L"date(" : L"julianday(";
+        return form + name + L")=" + form + SQLiteDateTimeValue(sqlType, param.ts) + L")";
+    }
+    const UINT dbms = db.GetDBMSKind();
+    if (dbms != DBMS_POSTGRESQL && dbms != DBMS_MYSQL)
+        return CString();
+    const TIMESTAMP_STRUCT& ts = param.ts;
+    return name + L"=" +
+           (date ? CRDatabase::FormatDateLiteral(dbms, DATE_STRUCT{ts.year, ts.month, ts.day})
+                 : db.TimestampLiteral(ts));
+}
+
 static CRDatabase* QuotingOf(CRDatabase& db, CRDatabase* quoting)
 {
     return quoting ? quoting : &db;
