@@ -1156,9 +1156,9 @@ bool ExecuteRowStatement(CRDatabase& db, const CRowStatement& statement, CRowSql
             else if (matching < 0)
                 text = L"The row cannot be identified: its rows could not be counted.";
             else
-                text = L"The row is no longer in the table as the window shows it: another "
-                       L"session has changed or deleted it since the window read it. Refresh the "
-                       L"window to see the row as it is now.";
+                text = L"The row is no longer in the table as the window shows it: it has been "
+                       L"changed or deleted since the window read it (by another session, or by "
+                       L"a trigger). Refresh the window to see the row as it is now.";
             Fail(failure, kRowSqlRowCount, text);
             return false;
         }

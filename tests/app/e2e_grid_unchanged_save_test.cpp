@@ -76,7 +76,7 @@ TEST_P(GridUnchangedSaveE2E, SameValuesSaveQuietlyAndAMissingRowIsReported)
     SaveCell(grid, rowOf(L"2"), L"deux");
     const std::wstring missing = program.TakeMessageBox();
     EXPECT_EQ(missing.rfind(L"No rows changed:\nThe row is no longer in the table as the window "
-                            L"shows it: another session has changed or deleted it",
+                            L"shows it: it has been changed or deleted since the window read it",
                             0),
               0u)
         << Narrow(missing);

@@ -321,7 +321,7 @@ TEST_P(RowSqlDb, TwinRowsWithoutKeyAreNeverChangedTogether)
     e = Catch([&] { EXPECT_FALSE(ExecuteRowStatement(m_db, st, f)); });
     ASSERT_FALSE(e) << Narrow(e->m_strError);
     EXPECT_EQ((UINT)kRowSqlRowCount, f.nKind);
-    EXPECT_NE(-1, f.strText.Find(L"another session has changed or deleted it"))
+    EXPECT_NE(-1, f.strText.Find(L"it has been changed or deleted since the window read it"))
         << Narrow(f.strText);
     rs.reset();
     EXPECT_EQ("1", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE b='z'")));
