@@ -106,6 +106,21 @@ static bool IsReadAsServerFloatText(const CRDatabase& db, Zelt::ICursor* cursor,
            cursor->IsNumericAsText() && !cursor->IsFieldHeldAsText(column);
 }
 
+// A PostgreSQL column read as text whose type its driver does not name ("unknown": json, jsonb,
+// the geometric types, arrays, enums, tsvector ...) or that is xml. Several of them have no "="
+// at all (json, xml, point), which made any row of such a table fail to be found; each is read as
+// the text the server writes of it, and that text is what finds the row.
+static bool IsComparedAsServerText(const CRDatabase& db, Zelt::ICursor* cursor, UINT column)
+{
+    if (db.GetDBMSKind() != DBMS_POSTGRESQL)
+        return false;
+    const int cType = cursor->GetColumnCType(column);
+    const Zelt::ICursor::CColumnDesc* pDesc = cursor->GetColumn(column);
+    return (cType == SQL_C_WCHAR || cType == SQL_C_CHAR) && pDesc != nullptr &&
+           !cursor->IsFieldHeldAsText(column) &&
+           (pDesc->strTypeName == L"unknown" || pDesc->strTypeName == L"xml");
+}
+
 CString KeyValueComparison(const CRDatabase& db, Zelt::ICursor* cursor, UINT column,
                            const CString& name, const CString& value)
 {
@@ -113,6 +128,8 @@ CString KeyValueComparison(const CRDatabase& db, Zelt::ICursor* cursor, UINT col
         return name + L" IS NULL";
     if (IsReadAsServerFloatText(db, cursor, column))
         return L"CAST(CAST(" + name + L" AS CHAR) AS DOUBLE)=" + value;
+    if (IsComparedAsServerText(db, cursor, column))
+        return L"CAST(" + name + L" AS TEXT)=" + value;
     return name + L"=" + value;
 }
 

@@ -80,7 +80,8 @@ bool MakeKeyValue(const CRDatabase& db, Zelt::ICursor* cursor, UINT column, CStr
 
 // The comparison of a key column (its quoted name) with its value from MakeKeyValue:
 // "name IS NULL", "name=value", or a comparison of what the server writes of it where the value
-// is that text (MariaDB's FLOAT as its driver hands it over).
+// is that text (MariaDB's FLOAT as its driver hands it over, PostgreSQL's types its driver reads
+// as text without naming them: json, point, arrays ...).
 CString KeyValueComparison(const CRDatabase& db, Zelt::ICursor* cursor, UINT column,
                            const CString& name, const CString& value);
 

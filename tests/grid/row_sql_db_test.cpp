@@ -397,8 +397,9 @@ TEST_P(RowSqlDb, PostgreSQLInfiniteAndBCDatesAreKeysAndValues)
 
 // PostgreSQL's booleans and bit strings are compared and stored only as their text (b1 = 1 is
 // refused: there is no operator for a bit and an integer): a row without a key is found by them
-// as they are shown, and the texts shown for another row are saved as that row's values.
-TEST_P(RowSqlDb, PostgreSQLBooleansAndBitStringsAreKeysAndValues)
+// as they are shown, and the texts shown for another row are saved as that row's values. So is a
+// row by its json, xml, geometric and array values.
+TEST_P(RowSqlDb, PostgreSQLBooleansBitStringsAndJsonAreKeysAndValues)
 {
     if (GetParam().product != Product::PostgreSQL)
         GTEST_SKIP();
@@ -467,6 +468,34 @@ TEST_P(RowSqlDb, PostgreSQLBooleansAndBitStringsAreKeysAndValues)
     ASSERT_FALSE(e) << Narrow(st.strSQL) << ": " << Narrow(e->m_strError);
     described.Close();
     EXPECT_EQ("1", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE n = 'a3' AND b")));
+
+    // Types the driver reads as text without naming them, and xml: some have no "=" at all (json,
+    // xml, point), another's compares less than the value (a box's, its area). Each row is found
+    // by the text shown, which tells apart what the type's own "=" would not.
+    Exec(L"DROP TABLE " + m_table);
+    Exec(L"CREATE TABLE " + m_table + L" (j JSON, x XML, p POINT, bx BOX, a INT[], n VARCHAR(20))");
+    Exec(L"INSERT INTO " + m_table +
+         L" VALUES ('{\"a\":1}', '<a/>', '(1,2)', '(2,2),(0,0)', '{1,2}', 'a'), "
+         L"('{\"a\": 1}', '<a/>', '(1,2)', '(4,1),(0,0)', '{1,2}', 'b')");
+    for (int row = 1; row <= 2; ++row)
+    {
+        rs = OpenAll(L"n");
+        ASSERT_TRUE(rs->SetAbsolutePosition(row));
+        ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(),
+                                         {Col(*rs, L"n", CString(row == 1 ? L"a" : L"b") + L"2")},
+                                         CRowKeyRequest(), st, f));
+        e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+        ASSERT_FALSE(e) << Narrow(st.strSQL) << ": " << Narrow(e->m_strError);
+    }
+    rs = OpenAll(L"n");
+    ASSERT_TRUE(rs->SetAbsolutePosition(2));
+    ASSERT_TRUE(BuildDeleteStatement(m_db, nullptr, rs.get(), CRowKeyRequest(), st, f));
+    e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+    ASSERT_FALSE(e) << Narrow(st.strSQL) << ": " << Narrow(e->m_strError);
+    rs.reset();
+    EXPECT_EQ("{\"a\":1}|(2,2),(0,0)|a2",
+              Narrow(Query(L"SELECT string_agg(j::text || '|' || bx::text || '|' || n, ';') FROM " +
+                           m_table)));
 }
 
 // A PostgreSQL date past 9999 is known by its year alone: it never stands in a row's condition
