@@ -108,8 +108,8 @@ static bool IsReadAsServerFloatText(const CRDatabase& db, Zelt::ICursor* cursor,
 
 // A PostgreSQL column read as text whose type its driver does not name ("unknown": json, jsonb,
 // the geometric types, arrays, enums, tsvector ...) or that is xml. Several of them have no "="
-// at all (json, xml, point), which made any row of such a table fail to be found; each is read as
-// the text the server writes of it, and that text is what finds the row.
+// at all (json, xml, point), and a box's compares areas only: each is read as the text the server
+// writes of it, and that text is what finds the row.
 static bool IsComparedAsServerText(const CRDatabase& db, Zelt::ICursor* cursor, UINT column)
 {
     if (db.GetDBMSKind() != DBMS_POSTGRESQL)
