@@ -293,6 +293,11 @@ bool CRRecordset::DescribeColumns()
             cType = SQL_C_BINARY;
             desc.bSizeIsLimit = IsSizeALimit(sqlType, size);
             capSize();
+            // MariaDB's driver describes a BIT wider than one bit as binary, and the server
+            // compares such a column as the number it holds, never as bytes: the name tells it
+            // from a BINARY (see IsMariaDBBitColumn).
+            if (m_pDatabase && m_pDatabase->GetDBMSKind() == DBMS_MYSQL)
+                ReadDriverTypeName(m_hStmt, c, desc.strTypeName);
             break;
         case SQL_GUID:
             kind = Guid;

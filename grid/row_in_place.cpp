@@ -104,10 +104,18 @@ CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor&
         // A NULL key (SQLite keeps them beside each other) tells its row from no other.
         if (!row.key.keyNames.empty() && value == L"NULL")
             return CString();
-        // A value bound as a parameter (bytes, a timestamp) is left to the typed values: the
-        // read that finds the row is one statement of plain text.
+        // The read that finds the row is one statement of plain text: a timestamp bound as a
+        // parameter is written as its literal (a row without a key is found by every value,
+        // and a trigger may have stamped another one as it stored the row); bytes are left to
+        // the typed values.
         if (!params.empty())
-            return CString();
+        {
+            comparison = TimestampLiteralComparison(db, cursor.GetColumnSQLType(column),
+                                                    params.back(), name);
+            if (params.size() != 1 || comparison.IsEmpty())
+                return CString();
+            params.clear();
+        }
         condition += condition.IsEmpty() ? L" WHERE " : L" AND ";
         condition += !comparison.IsEmpty() ? comparison
                                            : name + (value == L"NULL" ? L" IS NULL" : L"=" + value);
@@ -145,6 +153,7 @@ RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& 
     // to be the only row the condition finds.
     const int aside = row.bInserted ? row.nRow : row.nRow + 1;
     bool held = false;
+    bool foundNone = false;
     if (!condition.IsEmpty() && !cursor.GetSQL().IsEmpty())
     {
         try
@@ -153,8 +162,11 @@ RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& 
             UINT options = RS_READONLY | RS_SERVER_TEXTS;
             if (cursor.IsNumericAsText())
                 options |= RS_NUMERIC_AS_TEXT;
-            if (rs.Open(RereadSelect(cursor.GetSQL(), condition), RS_FORWARD_ONLY, options) &&
-                rs.MoveFirst() && !rs.IsEOF() && cursor.InsertRow(aside, rs))
+            const bool opened =
+                rs.Open(RereadSelect(cursor.GetSQL(), condition), RS_FORWARD_ONLY, options);
+            foundNone = opened && rs.IsEOF();
+            if (opened && !foundNone && rs.MoveFirst() && !rs.IsEOF() &&
+                cursor.InsertRow(aside, rs))
             {
                 held = true;
                 // A second row (a twin of a row without a key, a text equal in its collation, a
@@ -178,7 +190,11 @@ RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& 
     }
     if (held)
         cursor.RemoveRow(aside);
-    if (row.bInserted && row.bLeftToTable)
+    // The UPDATE changed its row, but no row holds what it left there: a trigger changed the
+    // row as it was stored (its key, a column stamped with the time), or a policy hides it now.
+    // The values written are not what the server holds. (A new row that is not found is one a
+    // policy hides from the user, shown as written.)
+    if ((foundNone && !row.bInserted) || (row.bInserted && row.bLeftToTable))
         return RowPlacing::Failed;
     return PlaceTyped(cursor, row);
 }

@@ -6,10 +6,12 @@
 // The row is read again from the server where the values that find it are known: its key (or,
 // in a table without one, all its values) as the statement left them. So the window shows what
 // the server holds: a default, a serial number, a trigger's change, a value the server wrote in
-// its own form. Where the row cannot be found so (a new row of a table without a key, a key the
-// server gave and did not say, a NULL key, a value compared only as a bound parameter) or the
+// its own form. Where the row cannot be looked for so (a new row of a table without a key, a key
+// the server gave and did not say, a NULL key, bytes compared only as a bound parameter) or the
 // read finds more than one row (twins of a row without a key, a text equal to another in its
-// collation), it shows the values the statement wrote, as typed.
+// collation), it shows the values the statement wrote, as typed. A read that finds no row at all
+// after an UPDATE (a trigger changed the key or another value the row is found by) leaves the
+// window to read its rows again: the values written are not the row's.
 #pragma once
 
 #include "dbaccess/mem_cursor.h"
@@ -48,8 +50,8 @@ bool IsLeftToServer(Zelt::ICursor* cursor, const CRowSqlColumn& column);
 
 // The condition that finds the saved row as the statement left it, over the names of the
 // cursor's result (" WHERE ..."): the key's values, changed ones as written, a new row's as the
-// server told them (serverKeys). Empty when a value is not known, is a NULL key value or needs a
-// bound parameter.
+// server told them (serverKeys); timestamps as literals. Empty when a value is not known, is a
+// NULL key value or is bytes, which need a bound parameter.
 CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& cursor,
                           const CSavedRow& row);
 
@@ -57,8 +59,9 @@ CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor&
 CString RereadSelect(const CString& select, const CString& condition);
 
 // Puts the saved row in place (ReplaceRow or InsertRow at row.nRow): the row read again where
-// the condition finds it alone, else the values written; but a new row that left a column to its
-// table and is not found so is not put in place (Failed: the window reads its rows again).
+// the condition finds it alone, else the values written; but an updated row the condition finds
+// nowhere (the server holds it otherwise than written) and a new row that left a column to its
+// table and is not found so are not put in place (Failed: the window reads its rows again).
 RowPlacing PlaceSavedRow(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor& cursor,
                          const CSavedRow& row);
 

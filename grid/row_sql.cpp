@@ -106,6 +106,21 @@ static bool IsReadAsServerFloatText(const CRDatabase& db, Zelt::ICursor* cursor,
            cursor->IsNumericAsText() && !cursor->IsFieldHeldAsText(column);
 }
 
+// A PostgreSQL column read as text whose type its driver does not name ("unknown": json, jsonb,
+// the geometric types, arrays, enums, tsvector ...) or that is xml. Several of them have no "="
+// at all (json, xml, point), and a box's compares areas only: each is read as the text the server
+// writes of it, and that text is what finds the row.
+static bool IsComparedAsServerText(const CRDatabase& db, Zelt::ICursor* cursor, UINT column)
+{
+    if (db.GetDBMSKind() != DBMS_POSTGRESQL)
+        return false;
+    const int cType = cursor->GetColumnCType(column);
+    const Zelt::ICursor::CColumnDesc* pDesc = cursor->GetColumn(column);
+    return (cType == SQL_C_WCHAR || cType == SQL_C_CHAR) && pDesc != nullptr &&
+           !cursor->IsFieldHeldAsText(column) &&
+           (pDesc->strTypeName == L"unknown" || pDesc->strTypeName == L"xml");
+}
+
 CString KeyValueComparison(const CRDatabase& db, Zelt::ICursor* cursor, UINT column,
                            const CString& name, const CString& value)
 {
@@ -113,6 +128,8 @@ CString KeyValueComparison(const CRDatabase& db, Zelt::ICursor* cursor, UINT col
         return name + L" IS NULL";
     if (IsReadAsServerFloatText(db, cursor, column))
         return L"CAST(CAST(" + name + L" AS CHAR) AS DOUBLE)=" + value;
+    if (IsComparedAsServerText(db, cursor, column))
+        return L"CAST(" + name + L" AS TEXT)=" + value;
     return name + L"=" + value;
 }
 
@@ -280,6 +297,15 @@ bool MakeSaveValue(const CRDatabase& db, LPCWSTR text, UINT kind, int cType, int
     return true;
 }
 
+// A MariaDB BIT of more than one bit, which its driver hands over as bytes (BIT(1) as a number).
+static bool IsMariaDBBitColumn(const CRDatabase& db, Zelt::ICursor* cursor, UINT column)
+{
+    if (db.GetDBMSKind() != DBMS_MYSQL)
+        return false;
+    const Zelt::ICursor::CColumnDesc* pDesc = cursor->GetColumn(column);
+    return pDesc != nullptr && pDesc->strTypeName.CompareNoCase(L"bit") == 0;
+}
+
 bool MakeKeyValue(const CRDatabase& db, Zelt::ICursor* cursor, UINT column, CString& value,
                   CRowSqlParams& params)
 {
@@ -304,6 +330,15 @@ bool MakeKeyValue(const CRDatabase& db, Zelt::ICursor* cursor, UINT column, CStr
         if (!cursor->GetFieldBinary(column, bytes))
         {
             value = L"NULL";
+            return true;
+        }
+        if (IsMariaDBBitColumn(db, cursor, column))
+        {
+            // Bound, the bytes would be a string, which the server reads as the number 0:
+            // a hexadecimal literal is the number the bits make.
+            value = bytes.IsEmpty()
+                        ? CString(L"0")
+                        : L"0x" + BytesToHex(bytes.GetData(), static_cast<int>(bytes.GetSize()));
             return true;
         }
         CRowSqlParam param;
@@ -396,6 +431,26 @@ bool MakeKeyValue(const CRDatabase& db, Zelt::ICursor* cursor, UINT column, CStr
     else
         value = trimmed;
     return true;
+}
+
+CString TimestampLiteralComparison(const CRDatabase& db, int sqlType, const CRowSqlParam& param,
+                                   const CString& name)
+{
+    if (param.nCType != SQL_C_TIMESTAMP || param.nIndicator == SQL_NULL_DATA)
+        return CString();
+    const bool date = sqlType == SQL_TYPE_DATE || sqlType == SQL_DATE;
+    if (db.HasDynamicTypes())
+    {
+        const CString form = date ? L"date(" : L"julianday(";
+        return form + name + L")=" + form + SQLiteDateTimeValue(sqlType, param.ts) + L")";
+    }
+    const UINT dbms = db.GetDBMSKind();
+    if (dbms != DBMS_POSTGRESQL && dbms != DBMS_MYSQL)
+        return CString();
+    const TIMESTAMP_STRUCT& ts = param.ts;
+    return name + L"=" +
+           (date ? CRDatabase::FormatDateLiteral(dbms, DATE_STRUCT{ts.year, ts.month, ts.day})
+                 : db.TimestampLiteral(ts));
 }
 
 static CRDatabase* QuotingOf(CRDatabase& db, CRDatabase* quoting)
@@ -1105,7 +1160,6 @@ bool ExecuteRowStatement(CRDatabase& db, const CRowStatement& statement, CRowSql
             return false;
         if (matching != 1)
         {
-            // A row that is gone needs no more words than the failure's own.
             CString text;
             if (matching > 1 && statement.bKeyed)
                 text.Format(L"The row's key does not tell it apart: %lld rows have key values "
@@ -1118,6 +1172,10 @@ bool ExecuteRowStatement(CRDatabase& db, const CRowStatement& statement, CRowSql
                             matching);
             else if (matching < 0)
                 text = L"The row cannot be identified: its rows could not be counted.";
+            else
+                text = L"The row is no longer in the table as the window shows it: it has been "
+                       L"changed or deleted since the window read it (by another session, or by "
+                       L"a trigger). Refresh the window to see the row as it is now.";
             Fail(failure, kRowSqlRowCount, text);
             return false;
         }
@@ -1167,7 +1225,14 @@ bool ExecuteRowStatement(CRDatabase& db, const CRowStatement& statement, CRowSql
         return true;
     if (count == 0)
     {
-        Fail(failure, kRowSqlRowCount);
+        // The count found the row a moment ago: something of the table's own kept the statement
+        // from it (a trigger that skips the row, a row-level security policy for the change).
+        Fail(failure, kRowSqlRowCount,
+             statement.bValueKey && !statement.strCountSQL.IsEmpty() &&
+                     db.GetDBMSKind() != DBMS_MYSQL
+                 ? L"The row is in the table, but the statement changed no row: a trigger or a "
+                   L"row-level security policy of the table may keep it as it is."
+                 : L"");
         return false;
     }
     return true;

@@ -80,9 +80,17 @@ bool MakeKeyValue(const CRDatabase& db, Zelt::ICursor* cursor, UINT column, CStr
 
 // The comparison of a key column (its quoted name) with its value from MakeKeyValue:
 // "name IS NULL", "name=value", or a comparison of what the server writes of it where the value
-// is that text (MariaDB's FLOAT as its driver hands it over).
+// is that text (MariaDB's FLOAT as its driver hands it over, PostgreSQL's types its driver reads
+// as text without naming them: json, point, arrays ...).
 CString KeyValueComparison(const CRDatabase& db, Zelt::ICursor* cursor, UINT column,
                            const CString& name, const CString& value);
+
+// The comparison of a column (its quoted name) with a timestamp that MakeKeyValue or
+// MakeSaveValue bound as a parameter, the value written as a literal instead, compared as the
+// row's own condition compares it (SQLite's by the instant its text names). Empty for a
+// parameter of another type, or a product whose literals were not checked.
+CString TimestampLiteralComparison(const CRDatabase& db, int sqlType, const CRowSqlParam& param,
+                                   const CString& name);
 
 // " WHERE a=1 AND b IS NULL" over the key columns (cursor columns from 1) of the cursor's current
 // row; "" when any key value cannot be used (the parameters added for it are removed again).

@@ -11,6 +11,7 @@
 #include "../dbaccess/conn_test_util.h"
 
 #include <memory>
+#include <tuple>
 
 using namespace QlConnTest;
 
@@ -320,7 +321,36 @@ TEST_P(RowSqlDb, TwinRowsWithoutKeyAreNeverChangedTogether)
     e = Catch([&] { EXPECT_FALSE(ExecuteRowStatement(m_db, st, f)); });
     ASSERT_FALSE(e) << Narrow(e->m_strError);
     EXPECT_EQ((UINT)kRowSqlRowCount, f.nKind);
+    EXPECT_NE(-1, f.strText.Find(L"it has been changed or deleted since the window read it"))
+        << Narrow(f.strText);
     rs.reset();
+    EXPECT_EQ("1", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE b='z'")));
+
+    // A trigger that skips the row (MariaDB's can only fail the statement): the row is there
+    // and nothing changed, which is what is said.
+    if (GetParam().product == Product::MariaDB)
+        return;
+    if (GetParam().product == Product::PostgreSQL)
+    {
+        Exec(L"CREATE FUNCTION " + m_table +
+             L"_f() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RETURN NULL; END'");
+        Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE UPDATE ON " + m_table +
+             L" FOR EACH ROW EXECUTE FUNCTION " + m_table + L"_f()");
+    }
+    else
+        Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE UPDATE ON " + m_table +
+             L" BEGIN SELECT RAISE(IGNORE); END");
+    rs = OpenAll(L"a");
+    ASSERT_TRUE(rs->SetAbsolutePosition(3));
+    ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(), {Col(*rs, L"b", L"w")},
+                                     CRowKeyRequest(), st, f));
+    e = Catch([&] { EXPECT_FALSE(ExecuteRowStatement(m_db, st, f)); });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    EXPECT_EQ((UINT)kRowSqlRowCount, f.nKind);
+    EXPECT_NE(-1, f.strText.Find(L"the statement changed no row")) << Narrow(f.strText);
+    rs.reset();
+    if (GetParam().product == Product::PostgreSQL)
+        Exec(L"DROP FUNCTION " + m_table + L"_f() CASCADE");
     EXPECT_EQ("1", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE b='z'")));
 }
 
@@ -367,8 +397,9 @@ TEST_P(RowSqlDb, PostgreSQLInfiniteAndBCDatesAreKeysAndValues)
 
 // PostgreSQL's booleans and bit strings are compared and stored only as their text (b1 = 1 is
 // refused: there is no operator for a bit and an integer): a row without a key is found by them
-// as they are shown, and the texts shown for another row are saved as that row's values.
-TEST_P(RowSqlDb, PostgreSQLBooleansAndBitStringsAreKeysAndValues)
+// as they are shown, and the texts shown for another row are saved as that row's values. So is a
+// row by its json, xml, geometric and array values.
+TEST_P(RowSqlDb, PostgreSQLBooleansBitStringsAndJsonAreKeysAndValues)
 {
     if (GetParam().product != Product::PostgreSQL)
         GTEST_SKIP();
@@ -437,6 +468,34 @@ TEST_P(RowSqlDb, PostgreSQLBooleansAndBitStringsAreKeysAndValues)
     ASSERT_FALSE(e) << Narrow(st.strSQL) << ": " << Narrow(e->m_strError);
     described.Close();
     EXPECT_EQ("1", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE n = 'a3' AND b")));
+
+    // Types the driver reads as text without naming them, and xml: some have no "=" at all (json,
+    // xml, point), another's compares less than the value (a box's, its area). Each row is found
+    // by the text shown, which tells apart what the type's own "=" would not.
+    Exec(L"DROP TABLE " + m_table);
+    Exec(L"CREATE TABLE " + m_table + L" (j JSON, x XML, p POINT, bx BOX, a INT[], n VARCHAR(20))");
+    Exec(L"INSERT INTO " + m_table +
+         L" VALUES ('{\"a\":1}', '<a/>', '(1,2)', '(2,2),(0,0)', '{1,2}', 'a'), "
+         L"('{\"a\": 1}', '<a/>', '(1,2)', '(4,1),(0,0)', '{1,2}', 'b')");
+    for (int row = 1; row <= 2; ++row)
+    {
+        rs = OpenAll(L"n");
+        ASSERT_TRUE(rs->SetAbsolutePosition(row));
+        ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(),
+                                         {Col(*rs, L"n", CString(row == 1 ? L"a" : L"b") + L"2")},
+                                         CRowKeyRequest(), st, f));
+        e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+        ASSERT_FALSE(e) << Narrow(st.strSQL) << ": " << Narrow(e->m_strError);
+    }
+    rs = OpenAll(L"n");
+    ASSERT_TRUE(rs->SetAbsolutePosition(2));
+    ASSERT_TRUE(BuildDeleteStatement(m_db, nullptr, rs.get(), CRowKeyRequest(), st, f));
+    e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+    ASSERT_FALSE(e) << Narrow(st.strSQL) << ": " << Narrow(e->m_strError);
+    rs.reset();
+    EXPECT_EQ("{\"a\":1}|(2,2),(0,0)|a2",
+              Narrow(Query(L"SELECT string_agg(j::text || '|' || bx::text || '|' || n, ';') FROM " +
+                           m_table)));
 }
 
 // A PostgreSQL date past 9999 is known by its year alone: it never stands in a row's condition
@@ -509,10 +568,10 @@ TEST_P(RowSqlDb, NegativeZeroTypedIntoFloatColumnsIsStoredAsTheProductKeepsIt)
     EXPECT_EQ("3", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE r = 0 AND d = 0")));
 }
 
-// Rows without a key whose single-precision floats (and PostgreSQL's money) are read as the
-// window reads them, as numbers or as their text: each is found by its values and changed alone,
-// and after an edit of the float the row is read again by the value written.
-TEST_P(RowSqlDb, KeylessRowsOfSingleFloatsAndMoneyAreFoundAsRead)
+// Rows without a key whose single-precision floats (and PostgreSQL's money, MariaDB's bits) are
+// read as the window reads them, as numbers or as their text: each is found by its values and
+// changed alone, and after an edit of the float the row is read again by the value written.
+TEST_P(RowSqlDb, KeylessRowsOfSingleFloatsMoneyAndBitsAreFoundAsRead)
 {
     Exec(L"CREATE TABLE " + m_table + L" (f " + Types(L"REAL", L"REAL", L"FLOAT") + L", m " +
          Types(L"NUMERIC", L"MONEY", L"DECIMAL(12,2)") + L", b VARCHAR(20))");
@@ -588,6 +647,41 @@ TEST_P(RowSqlDb, KeylessRowsOfSingleFloatsAndMoneyAreFoundAsRead)
     ASSERT_FALSE(e) << Narrow(e->m_strError);
     EXPECT_EQ(RowPlacing::Reread, PlaceSavedRow(m_db, nullptr, mem, saved))
         << Narrow(SavedRowCondition(m_db, nullptr, mem, saved));
+
+    // MariaDB's BIT wider than a bit, which its driver hands over as bytes and the server
+    // compares as a number: each row is found by its bits, changed and deleted alone, and read
+    // again after its change.
+    if (GetParam().product != Product::MariaDB)
+        return;
+    Exec(L"DROP TABLE " + m_table);
+    Exec(L"CREATE TABLE " + m_table + L" (v BIT(8), w BIT(64), b VARCHAR(20))");
+    Exec(L"INSERT INTO " + m_table +
+         L" VALUES (b'101', 18446744073709551615, 'a'), (b'100', 1, 'b'), (0, 0, 'c')");
+    for (int row = 1; row <= 3; ++row)
+    {
+        memRead = OpenMem(L"b");
+        ASSERT_TRUE(memRead->SetAbsolutePosition(row));
+        saved = CSavedRow();
+        saved.nRow = row - 1;
+        saved.written = {Col(*memRead, L"b", CString((wchar_t)(L'a' + row - 1)) + L"1")};
+        ASSERT_TRUE(
+            BuildUpdateStatement(m_db, nullptr, memRead.get(), saved.written, saved.key, st, fail));
+        e = Catch([&] {
+            EXPECT_TRUE(ExecuteRowStatement(m_db, st, fail)) << Narrow(st.strSQL + fail.strText);
+        });
+        ASSERT_FALSE(e) << Narrow(e->m_strError);
+        EXPECT_EQ(RowPlacing::Reread, PlaceSavedRow(m_db, nullptr, *memRead, saved))
+            << Narrow(SavedRowCondition(m_db, nullptr, *memRead, saved));
+    }
+    EXPECT_EQ(RowsOf(*memRead),
+              (std::vector<std::string>{"05|FFFFFFFFFFFFFFFF|a1", "04|0000000000000001|b1",
+                                        "00|0000000000000000|c1"}));
+    ASSERT_TRUE(memRead->SetAbsolutePosition(2));
+    ASSERT_TRUE(BuildDeleteStatement(m_db, nullptr, memRead.get(), CRowKeyRequest(), st, fail));
+    e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(m_db, st, fail)) << Narrow(fail.strText); });
+    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    EXPECT_EQ(RowsOf(*OpenMem(L"b")),
+              (std::vector<std::string>{"05|FFFFFFFFFFFFFFFF|a1", "00|0000000000000000|c1"}));
 }
 
 TEST_P(RowSqlDb, TwinRowsInsideAnOpenTransactionStayAndTheTransactionToo)
@@ -766,6 +860,57 @@ TEST_P(RowSqlDb, SavedRowsAreReadAgainInPlace)
                                         "3|c|" + Narrow(one), "7|y|" + Narrow(one)}));
     EXPECT_EQ("SELECT * FROM (SELECT 1 -- one\n) ql_row WHERE a=1",
               Narrow(RereadSelect(L"SELECT 1 -- one ;\n ", L" WHERE a=1")));
+
+    // A trigger that changes the row as it is stored (its key; a value the row without a key is
+    // found by): no row holds what the statement wrote, and the window reads its rows again
+    // rather than show the values written as the server's.
+    switch (GetParam().product)
+    {
+    case Product::PostgreSQL:
+        Exec(L"CREATE FUNCTION " + m_table +
+             L"_f() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.v = ''rekey'' THEN "
+             L"NEW.id := NEW.id + 100; END IF; IF NEW.v = ''stamp'' THEN NEW.n := 9; END IF; "
+             L"RETURN NEW; END'");
+        Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE UPDATE ON " + m_table +
+             L" FOR EACH ROW EXECUTE FUNCTION " + m_table + L"_f()");
+        break;
+    case Product::MariaDB:
+        Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE UPDATE ON " + m_table +
+             L" FOR EACH ROW BEGIN IF NEW.v = 'rekey' THEN SET NEW.id = NEW.id + 100; END IF; "
+             L"IF NEW.v = 'stamp' THEN SET NEW.n = 9; END IF; END");
+        break;
+    case Product::SQLite:
+        Exec(L"CREATE TRIGGER " + m_table + L"_t AFTER UPDATE ON " + m_table + L" BEGIN UPDATE " +
+             m_table +
+             L" SET id = id + 100 WHERE NEW.v = 'rekey' AND "
+             L"rowid = NEW.rowid; UPDATE " +
+             m_table +
+             L" SET n = 9 WHERE NEW.v = 'stamp' AND "
+             L"rowid = NEW.rowid; END");
+        break;
+    }
+    for (const auto& [index, text, keyed] :
+         {std::make_tuple(3, L"rekey", true), std::make_tuple(1, L"stamp", false)})
+    {
+        SCOPED_TRACE(Narrow(text));
+        row = CSavedRow();
+        if (keyed)
+            row.key.keyNames = {L"id"};
+        row.nRow = index;
+        ASSERT_TRUE(mem.SetAbsolutePosition(index + 1));
+        row.written = {Col(mem, L"v", text)};
+        ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, &mem, row.written, row.key, st, f));
+        e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+        ASSERT_FALSE(e) << Narrow(e->m_strError);
+        EXPECT_EQ(RowPlacing::Failed, PlaceSavedRow(m_db, nullptr, mem, row));
+    }
+    EXPECT_EQ(RowsOf(mem), rows) << "left to be read again";
+    if (GetParam().product == Product::PostgreSQL)
+        Exec(L"DROP FUNCTION " + m_table + L"_f() CASCADE");
+    EXPECT_EQ(RowsOf(*OpenMem(L"id")),
+              (std::vector<std::string>{"1|stamp|" + Narrow(Types(L"9", L"9.00", L"9.00")),
+                                        "7|y|" + Narrow(one), "20|x|" + Narrow(one),
+                                        "103|rekey|" + Narrow(one)}));
 }
 
 // A text column that compares in a collation of its own (SQLite's NOCASE and RTRIM, MariaDB's
