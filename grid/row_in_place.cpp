@@ -97,7 +97,8 @@ CString SavedRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::CMemCursor&
         {
             if (!MakeKeyValue(db, &cursor, column, value, params))
                 return CString();
-            comparison = KeyValueComparison(db, &cursor, column, name, value);
+            comparison =
+                KeyValueComparison(db, &cursor, column, name, value, !row.key.keyNames.empty());
         }
         else
             return CString();

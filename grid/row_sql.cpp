@@ -108,8 +108,9 @@ static bool IsReadAsServerFloatText(const CRDatabase& db, Zelt::ICursor* cursor,
 
 // A PostgreSQL column read as text whose type its driver does not name ("unknown": json, jsonb,
 // the geometric types, arrays, enums, tsvector ...) or that is xml. Several of them have no "="
-// at all (json, xml, point), and a box's compares areas only: each is read as the text the server
-// writes of it, and that text is what finds the row.
+// at all (json, xml, point), and a box's compares areas only: in a row found by every value each
+// is read as the text the server writes of it, and that text is what finds the row. (A primary
+// key's column has the "=" of its index, which a comparison of texts would leave unused.)
 static bool IsComparedAsServerText(const CRDatabase& db, Zelt::ICursor* cursor, UINT column)
 {
     if (db.GetDBMSKind() != DBMS_POSTGRESQL)
@@ -122,13 +123,13 @@ static bool IsComparedAsServerText(const CRDatabase& db, Zelt::ICursor* cursor, 
 }
 
 CString KeyValueComparison(const CRDatabase& db, Zelt::ICursor* cursor, UINT column,
-                           const CString& name, const CString& value)
+                           const CString& name, const CString& value, bool bIndexKey)
 {
     if (value == L"NULL")
         return name + L" IS NULL";
     if (IsReadAsServerFloatText(db, cursor, column))
         return L"CAST(CAST(" + name + L" AS CHAR) AS DOUBLE)=" + value;
-    if (IsComparedAsServerText(db, cursor, column))
+    if (!bIndexKey && IsComparedAsServerText(db, cursor, column))
         return L"CAST(" + name + L" AS TEXT)=" + value;
     return name + L"=" + value;
 }
@@ -602,8 +603,9 @@ static CString ZoneReadAlikePiece(const CRDatabase& db, const CString& name, con
 }
 
 CString BuildValueCondition(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cursor,
-                            const std::vector<UINT>& keyColumns, CRowSqlParams& params,
-                            CString* pCountCondition, CRowSqlParams* pCountParams)
+                            const std::vector<UINT>& keyColumns, bool bIndexKey,
+                            CRowSqlParams& params, CString* pCountCondition,
+                            CRowSqlParams* pCountParams)
 {
     size_t paramCount = params.size();
     CString condition = L" WHERE ";
@@ -637,7 +639,7 @@ CString BuildValueCondition(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* 
         }
         else
         {
-            piece = KeyValueComparison(db, cursor, column, name, value);
+            piece = KeyValueComparison(db, cursor, column, name, value, bIndexKey);
         }
         CString alike;
         const int blobForm = db.HasDynamicTypes() && value != L"NULL"
@@ -748,8 +750,8 @@ bool BuildRowCondition(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* curso
         // in an INT key beside a 1, which its driver reads as 1): a key's rows are counted by
         // how they are read too.
         if (found)
-            condition = BuildValueCondition(db, quoting, cursor, columns, params, pCountCondition,
-                                            pCountParams);
+            condition = BuildValueCondition(db, quoting, cursor, columns, !key.keyNames.empty(),
+                                            params, pCountCondition, pCountParams);
         valueKey = !condition.IsEmpty();
         if (pCountCondition && !valueKey)
             *pCountCondition = condition;

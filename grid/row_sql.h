@@ -80,10 +80,11 @@ bool MakeKeyValue(const CRDatabase& db, Zelt::ICursor* cursor, UINT column, CStr
 
 // The comparison of a key column (its quoted name) with its value from MakeKeyValue:
 // "name IS NULL", "name=value", or a comparison of what the server writes of it where the value
-// is that text (MariaDB's FLOAT as its driver hands it over, PostgreSQL's types its driver reads
-// as text without naming them: json, point, arrays ...).
+// is that text (MariaDB's FLOAT as its driver hands it over; for a row found by every value,
+// bIndexKey false, PostgreSQL's types its driver reads as text without naming them: json, point,
+// arrays ...). A column of a primary key keeps "=", which its index answers.
 CString KeyValueComparison(const CRDatabase& db, Zelt::ICursor* cursor, UINT column,
-                           const CString& name, const CString& value);
+                           const CString& name, const CString& value, bool bIndexKey);
 
 // The comparison of a column (its quoted name) with a timestamp that MakeKeyValue or
 // MakeSaveValue bound as a parameter, the value written as a literal instead, compared as the
@@ -97,9 +98,10 @@ CString TimestampLiteralComparison(const CRDatabase& db, int sqlType, const CRow
 // With pCountCondition, also the condition that counts the rows before the statement runs, with
 // its parameters in pCountParams: it matches every row the condition matches and, besides, every
 // row whose values the driver reads alike (SQLite, which keeps values of any kind in any column).
+// bIndexKey: the columns are a primary key's (else every column of the row).
 CString BuildValueCondition(CRDatabase& db, CRDatabase* quoting, Zelt::ICursor* cursor,
-                            const std::vector<UINT>& keyColumns, CRowSqlParams& params,
-                            CString* pCountCondition = nullptr,
+                            const std::vector<UINT>& keyColumns, bool bIndexKey,
+                            CRowSqlParams& params, CString* pCountCondition = nullptr,
                             CRowSqlParams* pCountParams = nullptr);
 // The cursor columns of the primary-key column names, in their order; false when one of them is
 // not in the result. No names gives every column of the cursor.

@@ -496,6 +496,20 @@ TEST_P(RowSqlDb, PostgreSQLBooleansBitStringsAndJsonAreKeysAndValues)
     EXPECT_EQ("{\"a\":1}|(2,2),(0,0)|a2",
               Narrow(Query(L"SELECT string_agg(j::text || '|' || bx::text || '|' || n, ';') FROM " +
                            m_table)));
+
+    // A primary key of such a type keeps its own "=", which its index answers: its text would
+    // have the server read every row of the table to find one.
+    Exec(L"ALTER TABLE " + m_table + L" ADD PRIMARY KEY (a)");
+    rs = OpenAll(L"n");
+    ASSERT_TRUE(rs->SetAbsolutePosition(1));
+    CRowKeyRequest key;
+    key.keyNames = {L"a"};
+    ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(), {Col(*rs, L"n", L"a4")}, key, st, f));
+    EXPECT_EQ(-1, st.strSQL.Find(L"CAST")) << Narrow(st.strSQL);
+    e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+    ASSERT_FALSE(e) << Narrow(st.strSQL) << ": " << Narrow(e->m_strError);
+    rs.reset();
+    EXPECT_EQ("a4", Narrow(Query(L"SELECT n FROM " + m_table)));
 }
 
 // A PostgreSQL date past 9999 is known by its year alone: it never stands in a row's condition
