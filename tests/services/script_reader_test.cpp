@@ -249,6 +249,10 @@ TEST(ScriptSplitter, MySQLDelimiterCommandChangesTheSeparator)
     EXPECT_EQ(Split(L"select '\ndelimiter //\n';", L";", mysql),
               (Pieces{L"select '\ndelimiter //\n'"}));
     EXPECT_EQ(Split(L"delimiter //\nselect 1;", L";"), (Pieces{L"delimiter //\nselect 1"}));
+    // mysql matches the delimiter in its own case, wherever it stands in code: "AB" is text to
+    // "ab", and a name holding "ab" is cut.
+    EXPECT_EQ(Split(L"DELIMITER ab\nselect 1 AB\nselect 2 ab\nselect 3 as cabal ab\n", L";", mysql),
+              (Pieces{L"select 1 AB\nselect 2 ", L"\nselect 3 as c", L"al "}));
     // "delimiters" is another word; a bare DELIMITER is left to the server.
     EXPECT_EQ(Split(L"delimiters $\n;\ndelimiter\n;", L";", mysql),
               (Pieces{L"delimiters $\n", L"\ndelimiter\n"}));
