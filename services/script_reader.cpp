@@ -55,6 +55,7 @@ void CSQLScript::ResetScan(int offset)
     m_items.clear();
     m_deferred.clear();
     m_bQuit = false;
+    m_bRowsBehindLine = false;
     m_unended.clear();
 }
 
@@ -338,7 +339,7 @@ size_t CSQLScript::TakeCommands(size_t at, std::wstring& text)
         {
             // The rows are no SQL: the refused command covers them, and scanning goes on after
             // its "\." line.
-            PassClientRows();
+            PassClientRows(false);
             return 0;
         }
         i = end;
@@ -355,9 +356,23 @@ size_t CSQLScript::TakeCommands(size_t at, std::wstring& text)
 
 // psql sends the lines after COPY ... FROM STDIN (or its own \copy ... from stdin) up to "\." as
 // the statement's rows. They are no SQL: the statement is returned alone (and refused by the
-// runner), its rows passed over so that the statements after them run.
-void CSQLScript::PassClientRows()
+// runner), its rows passed over so that the statements after them run. SQL after the COPY on its
+// own line ("COPY t FROM stdin; INSERT ...") psql reads once the rows are in, before the line
+// after "\.": it is scanned then, from where it stands in the text.
+void CSQLScript::PassClientRows(bool bLineRest)
 {
+    std::wstring rest;
+    int nRestOffset = 0;
+    if (bLineRest && m_nPendingPos < m_line.size())
+    {
+        rest.assign(m_line, m_nPendingPos, std::wstring::npos);
+        nRestOffset = m_nLineOffset + static_cast<int>(m_nPendingPos);
+        // Blanks and comments alone go with the rows: the next statement starts after "\.".
+        std::wstring code;
+        if (CSQLLexer::StripComments(rest, code, m_nDialect) &&
+            std::all_of(code.begin(), code.end(), [](wchar_t ch) { return iswspace(ch); }))
+            rest.clear();
+    }
     m_nClientRows = 0;
     for (;;)
     {
@@ -368,6 +383,15 @@ void CSQLScript::PassClientRows()
         if (m_line == L"\\.\n" || m_line == L"\\.\r\n" || m_line == L"\\.")
             break;
         ++m_nClientRows;
+    }
+    m_nPendingPos = 0;
+    if (!rest.empty())
+    {
+        m_line = std::move(rest);
+        m_nLineOffset = nRestOffset;
+        m_nConsumed = nRestOffset;
+        m_bRowsBehindLine = true;
+        return;
     }
     m_line.clear();
     m_nLineOffset = m_nReadOffset;
@@ -435,11 +459,22 @@ bool CSQLScript::GetNextStatement(CString& statement)
             QueueStatement(text);
             PopItem(statement);
             if (bCopy)
-                PassClientRows();
+                PassClientRows(true);
             return true;
         }
         text.append(m_line, pos, m_line.size() - pos);
         m_nConsumed = m_nReadOffset;
+        if (m_bRowsBehindLine)
+        {
+            // Only blanks and comments after the last statement of a COPY's line: the next
+            // statement starts after the rows, as one run of the text.
+            m_bRowsBehindLine = false;
+            if (m_lexer.InCode() && !m_lexer.HasTokens())
+            {
+                text.clear();
+                m_nStatementStart = m_nReadOffset;
+            }
+        }
 
         for (;;)
         {

@@ -151,17 +151,19 @@ private:
     // it.
     void QueueStatement(std::wstring& text);
     bool PopItem(CString& statement);
-    void PassClientRows();
+    // bLineRest: SQL after the statement on its line is read after the rows.
+    void PassClientRows(bool bLineRest);
 
     CSQLLexer m_lexer;
     UINT m_nDialect = SCRIPT_DIALECT_STANDARD;
     int m_nConsumed = 0;
     int m_nStatementStart = 0;
     int m_nClientRows = -1;
-    std::deque<CItem> m_items;     // found, to be returned first
-    std::vector<CItem> m_deferred; // commands met inside the statement under way
-    bool m_bQuit = false;          // the client quits after the items
-    std::wstring m_unended;        // the text after the last separator at the end
+    std::deque<CItem> m_items;      // found, to be returned first
+    std::vector<CItem> m_deferred;  // commands met inside the statement under way
+    bool m_bQuit = false;           // the client quits after the items
+    bool m_bRowsBehindLine = false; // m_line is a COPY's line, its rows passed over after it
+    std::wstring m_unended;         // the text after the last separator at the end
 
     // The current line and the position in it where scanning resumes: what follows the last
     // separator found is the pending text (kept as a position so that a long line is not

@@ -190,7 +190,7 @@ CScriptWindowRunResult CWindowRun::Run(LPCWSTR pszText, LPCWSTR pszSeparator, bo
                 strStatement = strStatement.Mid(nLead);
                 nStart += nLead;
             }
-            const int nOldLength = strStatement.GetLength();
+            const CString strRead = strStatement;
             bool bEdited = false;
             const StatementOutcome outcome = Execute(strStatement, bEdited, bIgnoreErrors);
             // A statement may change how the server reads the rest (MariaDB's sql_mode and its
@@ -209,8 +209,11 @@ CScriptWindowRunResult CWindowRun::Run(LPCWSTR pszText, LPCWSTR pszSeparator, bo
             if (!bEdited)
                 continue;
 
-            // The edited statement replaces the one read, and reading goes on after it.
-            if (!m_host.ReplaceText(nStart, nStart + nOldLength, strStatement))
+            // The edited statement replaces the one read, and reading goes on after it. A
+            // statement psql reads across a COPY's rows (begun after the COPY on its line) is no
+            // one run of the text: nothing else is replaced for it.
+            if (m_host.GetText().Mid(nStart, strRead.GetLength()) != strRead ||
+                !m_host.ReplaceText(nStart, nStart + strRead.GetLength(), strStatement))
             {
                 m_host.Message(L"Failed to save changed query", MB_ICONERROR);
                 bWrittenBack = false;

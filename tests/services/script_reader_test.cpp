@@ -347,6 +347,10 @@ TEST(ScriptSplitter, PostgreSQLDumpRowsAndMetaCommands)
         L"3\tselect 1;\n"
         L"\\.\n"
         L"select 'COPY t FROM stdin';\n"
+        // SQL after a COPY on its line comes after the COPY's rows, as psql reads it; blanks and
+        // comments after the last statement there go with the rows.
+        L"COPY a FROM stdin; insert into a values (9); COPY b FROM stdin; -- two\n"
+        L"1\n\\.\n2\n3\n\\.\n"
         L"\\unrestrict abc\n";
     CSQLScriptStr script(dump.c_str(), L";");
     script.SetDialect(pg);
@@ -363,8 +367,12 @@ TEST(ScriptSplitter, PostgreSQLDumpRowsAndMetaCommands)
     EXPECT_EQ(pieces, (Pieces{L"SET x = 1", L"\nCOPY public.t (id, v) FROM stdin",
                               L"/* c */ copy \"from\" (\"stdin\") from STDIN with (format text)",
                               L"\\connect other", L"\\copy t (id, v) from pstdin",
-                              L"select 'COPY t FROM stdin'"}));
-    EXPECT_EQ(rows, (std::vector<int>{-1, 2, 0, -1, 1, -1}));
+                              L"select 'COPY t FROM stdin'", L"\nCOPY a FROM stdin",
+                              L" insert into a values (9)", L" COPY b FROM stdin"}));
+    EXPECT_EQ(rows, (std::vector<int>{-1, 2, 0, -1, 1, -1, 1, -1, 2}));
+    // A statement begun there goes on after the rows.
+    EXPECT_EQ(Split(L"COPY t FROM stdin; insert into t\n1\n\\.\nvalues (5);\n", L";", pg),
+              (Pieces{L"COPY t FROM stdin", L" insert into t\nvalues (5)"}));
     // \copy from a file reads no rows of the script.
     EXPECT_EQ(
         Split(L"\\copy t from stdin with csv\n1,x;\n\\.\n\\copy t from '/tmp/stdin'\n"

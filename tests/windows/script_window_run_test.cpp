@@ -297,6 +297,28 @@ TEST(ScriptWindowRunPostgreSQL, PsqlCommandsAreShownAndQuitEndsTheRun)
     EXPECT_NE(host.m_errorsShown[1].Find(L"ends the script"), -1);
     EXPECT_STREQ(host.m_messages.back(), L"Script executed successfully (3 of 5 queries).");
     EXPECT_STREQ(QueryText(db, L"select count(*) from " + t), L"1");
+
+    // SQL after a COPY on its line runs after the COPY's rows, as psql runs it. A statement begun
+    // there goes on after them: its text is no one run of the editor's, so an edit of it is not
+    // written back over the rows.
+    const CString copyText = L"copy " + t + L" from stdin; insert into " + t +
+                             L" values (ARRAY[3]); insert into " + t +
+                             L"\n{4}\n\\.\nvaluez (ARRAY[5]);\n";
+    CRunnerHost copy(db, copyText);
+    copy.m_errorAnswers.push_back({CSQLError::resultNext, L""});
+    copy.m_errorAnswers.push_back(
+        {CSQLError::resultRetry, L"insert into " + t + L" values ('{5}')"});
+    const CScriptWindowRunResult copied = RunScriptText(db, copy.m_text, L";", false, copy);
+    ASSERT_EQ(copy.m_statementsShown.size(), 2u);
+    EXPECT_STREQ(copy.m_statementsShown[0], L"copy " + t + L" from stdin");
+    EXPECT_STREQ(copy.m_statementsShown[1], L"insert into " + t + L"\nvaluez (ARRAY[5])");
+    EXPECT_EQ(copied.nSucceeded, 2);
+    EXPECT_TRUE(copied.bStopped);
+    ASSERT_EQ(copy.m_messages.size(), 2u);
+    EXPECT_STREQ(copy.m_messages[0], L"Failed to save changed query");
+    EXPECT_STREQ(copy.m_text, copyText);
+    EXPECT_STREQ(QueryText(db, L"select string_agg(a::text, ' ' order by a) from " + t),
+                 L"{1} {3} {5}");
     db.ExecuteSQL(L"drop table " + t);
 }
 
