@@ -5,6 +5,7 @@
 #include "dbaccess/error_report.h"
 #include "resources/resource.h"
 #include "services/script_reader.h"
+#include "services/script_run_transaction.h"
 #include "windows/script_dialogs.h"
 
 namespace {
@@ -165,8 +166,10 @@ CScriptWindowRunResult CWindowRun::Run(LPCWSTR pszText, LPCWSTR pszSeparator, bo
         }
     }
 
+    CScriptRunTransaction transaction(m_db, bTransaction);
     bool bIgnoreErrors = false;
     bool bWrittenBack = true;
+    CString strRunning; // the statement under way, for a failure that ends the run
     try
     {
         CString strStatement;
@@ -192,7 +195,9 @@ CScriptWindowRunResult CWindowRun::Run(LPCWSTR pszText, LPCWSTR pszSeparator, bo
             }
             const CString strRead = strStatement;
             bool bEdited = false;
+            strRunning = strStatement;
             const StatementOutcome outcome = Execute(strStatement, bEdited, bIgnoreErrors);
+            transaction.AfterStatement(strStatement, outcome == outcomeExecuted);
             // A statement may change how the server reads the rest (MariaDB's sql_mode and its
             // backslash escapes): the scanner follows what the connection now knows.
             m_nDialect = GetScriptDialect(m_db);
@@ -235,7 +240,11 @@ CScriptWindowRunResult CWindowRun::Run(LPCWSTR pszText, LPCWSTR pszSeparator, bo
         CExceptionHolder held(e);
         m_host.Message(FormatErrorText(e), MB_ICONERROR);
         result.bAborted = true;
-        if (bTransaction)
+        transaction.AfterStatement(strRunning, false);
+        const CString strEnded = transaction.EndedNote();
+        if (!strEnded.IsEmpty())
+            m_host.Message(strEnded, MB_ICONINFORMATION);
+        else if (bTransaction)
         {
             EndTransaction(false, result);
             m_host.Message(LoadResString(IDS_TRANSACTION_ROLLBACKED), MB_ICONINFORMATION);
@@ -254,6 +263,15 @@ CScriptWindowRunResult CWindowRun::Run(LPCWSTR pszText, LPCWSTR pszSeparator, bo
         if (bTransaction)
             EndTransaction(false, result);
         m_host.Message(LoadResString(IDS_NO_QUERIES), MB_ICONINFORMATION);
+    }
+    else if (const CString strEnded = transaction.EndedNote(); !strEnded.IsEmpty())
+    {
+        // Nothing is left to ask about or to roll back.
+        m_host.Message(FormatString(result.bStopped || !bWrittenBack ? IDS_SCRIPT_STOPPED
+                                                                     : IDS_SCRIPT_EXECUTED,
+                                    result.nSucceeded, result.nStatements) +
+                           L"\n\n" + strEnded,
+                       MB_ICONINFORMATION);
     }
     else if (!bTransaction)
     {

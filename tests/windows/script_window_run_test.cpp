@@ -196,13 +196,27 @@ TEST_F(ScriptWindowRun, TransactionEndsAsTheUserSays)
     EXPECT_TRUE(r.bCommitted);
     EXPECT_STREQ(Count(), L"2");
 
+    // The script's own COMMIT ends the run's transaction: nothing is left to ask about, and the
+    // summary says what became of the statements.
+    CScriptedHost own(m_db, L"insert into t values(3);\nCOMMIT /* all */;insert into t values(4);");
+    r = Run(own, true);
+    EXPECT_FALSE(r.bCommitted);
+    EXPECT_FALSE(r.bRolledBack);
+    ASSERT_EQ(own.m_messages.size(), 1u);
+    EXPECT_STREQ(own.m_messages[0],
+                 L"Script executed successfully (3 of 3 queries).\n\nThe script's own \"COMMIT\" "
+                 L"ended the transaction opened for the run: what ran after it is committed, and "
+                 L"no transaction is left to commit or roll back.");
+    EXPECT_STREQ(Count(), L"4");
+    EXPECT_FALSE(m_db.IsInTransaction());
+
     // Cancel rolls back.
     CScriptedHost cancel(m_db, L"insert into t values(3);insert into t values(4);");
     cancel.m_nCancelAt = 2;
     r = Run(cancel, true);
     EXPECT_TRUE(r.bStopped);
     EXPECT_STREQ(cancel.m_messages.back(), L"Transaction was rollbacked");
-    EXPECT_STREQ(Count(), L"2");
+    EXPECT_STREQ(Count(), L"4");
     EXPECT_FALSE(m_db.IsInTransaction());
 
     // Stop in the error dialog: the error box, then the roll-back, and no summary.
@@ -213,7 +227,7 @@ TEST_F(ScriptWindowRun, TransactionEndsAsTheUserSays)
     ASSERT_EQ(stop.m_messages.size(), 2u);
     EXPECT_EQ(stop.m_messages[0].Find(L"ODBC error code: "), 0);
     EXPECT_STREQ(stop.m_messages[1], L"Transaction was rollbacked");
-    EXPECT_STREQ(Count(), L"2");
+    EXPECT_STREQ(Count(), L"4");
 }
 
 TEST_F(ScriptWindowRun, StoppedWithoutTransactionSaysSo)
@@ -259,6 +273,32 @@ TEST(ScriptWindowRunPostgreSQL, FunctionBodiesRunWholeInsideATransaction)
     EXPECT_NE(host.m_messages.back().Find(L"rolled back, not committed"), -1);
     EXPECT_FALSE(db.IsInTransaction());
     EXPECT_STREQ(QueryText(db, L"select count(*) from pg_proc where proname = '" + f + L"'"), L"0");
+}
+
+// The script's own COMMIT ends the run's transaction on the servers too: the statements after it
+// are committed as they run (another session sees them), and the run asks nothing at its end.
+TEST(ScriptWindowRunServers, TheScriptsOwnCommitEndsTheRunsTransaction)
+{
+    for (const CString& connect : {QlTestDb::PostgresConnect(), QlTestDb::MariaDBConnect()})
+    {
+        CRDatabase db;
+        QlConnTest::OpenOrFail(db, connect);
+        CString t;
+        t.Format(L"qs_wc_%ls", QlTestDb::UniqueTag().c_str());
+        db.ExecuteSQL(L"create table " + t + L" (id int)");
+        CScriptedHost host(db, L"insert into " + t + L" values (1);\ncommit;\ninsert into " + t +
+                                   L" values (2);\n");
+        const CScriptWindowRunResult r = RunScriptText(db, host.m_text, L";", true, host);
+        EXPECT_FALSE(r.bCommitted || r.bRolledBack);
+        ASSERT_EQ(host.m_messages.size(), 1u);
+        EXPECT_NE(host.m_messages[0].Find(L"The script's own \"commit\" ended the transaction"), -1)
+            << CStringA(host.m_messages[0]).GetString();
+        EXPECT_FALSE(db.IsInTransaction());
+        CRDatabase other;
+        QlConnTest::OpenOrFail(other, connect);
+        EXPECT_STREQ(QueryText(other, L"select count(*) from " + t), L"2");
+        db.ExecuteSQL(L"drop table " + t);
+    }
 }
 
 // psql's commands in the editor's text: \gset ends its statement and is shown as an error of its
