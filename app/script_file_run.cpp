@@ -88,11 +88,7 @@ CScriptFileRunResult RunScriptFile(CRDatabase& db, const CScriptFileRunOptions& 
             if (strStatement.IsEmpty())
                 continue;
             CString strText;
-            const bool bClosed = script->StripStatementComments(strStatement, strText);
-            // An unclosed quote or comment goes to the server as written: it reports it.
-            if (!bClosed)
-                strText = strStatement;
-            else if (CString(strText).Trim().IsEmpty())
+            if (!CSQLScript::TextToRun(strStatement, strText, script->GetDialect()))
             {
                 result.nErrors = 1;
                 host.Message(LoadResString(IDS_INCORRECT_SYNTAX), MB_ICONERROR);

@@ -534,6 +534,20 @@ bool CSQLScript::StripComments(LPCWSTR statement, CString& text, UINT dialect)
     return bClosed;
 }
 
+bool CSQLScript::TextToRun(LPCWSTR statement, CString& text, UINT dialect)
+{
+    if (!StripComments(statement, text, dialect))
+    {
+        text = statement;
+        return true;
+    }
+    if (CString(text).Trim().IsEmpty())
+        return false;
+    if (dialect & SCRIPT_DIALECT_SQLITE)
+        text = statement;
+    return true;
+}
+
 void CSQLScriptStr::Init(LPCWSTR text, LPCWSTR separator)
 {
     m_text = text != nullptr ? text : L"";

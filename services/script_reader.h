@@ -78,6 +78,12 @@ public:
     {
         return StripComments(statement, text, m_nDialect);
     }
+    // The text a script's statement runs as: without its comments (mysql drops them, and
+    // PostgreSQL keeps nothing of them), but on SQLite as written, as sqlite3 sends it: SQLite
+    // keeps the comments in the SQL it stores of a table, view or trigger. A statement with an
+    // unclosed quote or comment goes as written: the server reports it. False when the
+    // statement holds nothing but comments and blanks.
+    static bool TextToRun(LPCWSTR statement, CString& text, UINT dialect);
 
     void SetDialect(UINT dialect)
     {

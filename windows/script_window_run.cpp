@@ -47,11 +47,7 @@ public:
         {
             int nButton;
             CString strText;
-            const bool bClosed = CSQLScript::StripComments(strStatement, strText, m_nDialect);
-            // An unclosed quote or comment goes to the server as written: it reports it.
-            if (!bClosed)
-                strText = strStatement;
-            if (bClosed && CString(strText).Trim().IsEmpty())
+            if (!CSQLScript::TextToRun(strStatement, strText, m_nDialect))
             {
                 if (bIgnoreErrors)
                     return outcomeSkipped;

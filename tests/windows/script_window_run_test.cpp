@@ -155,6 +155,12 @@ TEST_F(ScriptWindowRun, IgnoreErrorsPassesLaterFailuresSilently)
     Run(comment, false);
     ASSERT_EQ(comment.m_errorsShown.size(), 1u);
     EXPECT_STREQ(comment.m_errorsShown[0], L"Quenlark: Incorect syntax");
+
+    // Those of a statement reach SQLite, as sqlite3 sends them: it keeps them in a view's SQL.
+    CScriptedHost view(m_db, L"-- the view\ncreate view v as select id /* the key */ from t;");
+    Run(view, false);
+    EXPECT_STREQ(QueryText(m_db, L"select sql from sqlite_master where name = 'v'"),
+                 L"CREATE VIEW v as select id /* the key */ from t");
 }
 
 TEST_F(ScriptWindowRun, EmptyStatementsAndMissingSeparators)
