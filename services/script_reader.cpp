@@ -41,11 +41,15 @@ UINT GetScriptDialect(const CRDatabase& db)
 void CSQLScript::SetSeparator(LPCWSTR separator)
 {
     m_lexer.SetSeparator(separator != nullptr ? separator : L"");
+    m_nRowsFrom = m_nRowsTo = -1;
     ResetScan(0);
 }
 
-void CSQLScript::ResetScan(int offset)
+void CSQLScript::ResetScan(int offset, int nDelta)
 {
+    const bool bKeepRows = m_nRowsFrom >= 0 && offset >= m_nLineOffset && offset <= m_nRowsFrom;
+    m_nRowsFrom = bKeepRows ? m_nRowsFrom + nDelta : -1;
+    m_nRowsTo = bKeepRows ? m_nRowsTo + nDelta : -1;
     m_nReadOffset = offset;
     m_nConsumed = offset;
     m_nStatementStart = offset;
@@ -55,7 +59,6 @@ void CSQLScript::ResetScan(int offset)
     m_items.clear();
     m_deferred.clear();
     m_bQuit = false;
-    m_bRowsBehindLine = false;
     m_unended.clear();
 }
 
@@ -387,10 +390,11 @@ void CSQLScript::PassClientRows(bool bLineRest)
     m_nPendingPos = 0;
     if (!rest.empty())
     {
+        m_nRowsFrom = nRestOffset + static_cast<int>(rest.size());
+        m_nRowsTo = m_nReadOffset;
         m_line = std::move(rest);
         m_nLineOffset = nRestOffset;
         m_nConsumed = nRestOffset;
-        m_bRowsBehindLine = true;
         return;
     }
     m_line.clear();
@@ -464,11 +468,14 @@ bool CSQLScript::GetNextStatement(CString& statement)
         }
         text.append(m_line, pos, m_line.size() - pos);
         m_nConsumed = m_nReadOffset;
-        if (m_bRowsBehindLine)
+        if (m_nRowsFrom >= 0 && (m_nReadOffset == m_nRowsFrom || m_nReadOffset == m_nRowsTo))
         {
-            // Only blanks and comments after the last statement of a COPY's line: the next
-            // statement starts after the rows, as one run of the text.
-            m_bRowsBehindLine = false;
+            // The rest of a COPY's line is read: reading goes on after its rows (a scan started
+            // again on that line reaches them here). Only blanks and comments after its last
+            // statement: the next statement starts after the rows, as one run of the text.
+            m_nReadOffset = m_nRowsTo;
+            m_nConsumed = m_nReadOffset;
+            m_nRowsFrom = m_nRowsTo = -1;
             if (m_lexer.InCode() && !m_lexer.HasTokens())
             {
                 text.clear();
@@ -556,8 +563,9 @@ void CSQLScriptStr::Init(LPCWSTR text, LPCWSTR separator)
 
 void CSQLScriptStr::SetText(LPCWSTR text, int nStart)
 {
+    const int nOldLength = static_cast<int>(m_text.size());
     m_text = text != nullptr ? text : L"";
-    ResetScan(nStart < 0 ? 0 : nStart);
+    ResetScan(nStart < 0 ? 0 : nStart, static_cast<int>(m_text.size()) - nOldLength);
 }
 
 bool CSQLScriptStr::ReadLine(std::wstring& line)

@@ -118,8 +118,10 @@ public:
 protected:
     // Sets the separator and its flags and forgets any pending text.
     void SetSeparator(LPCWSTR separator);
-    // Restarts scanning at a text offset, as if everything before it had been consumed.
-    void ResetScan(int offset);
+    // Restarts scanning at a text offset, as if everything before it had been consumed. nDelta:
+    // what an edit at offset added to the text's length. The rows of a COPY on offset's line,
+    // passed over after the rest of that line, stay passed over where the edit moved them.
+    void ResetScan(int offset, int nDelta = 0);
 
     int m_nReadOffset = 0; // characters delivered by ReadLine so far (the next line's offset)
 
@@ -165,11 +167,14 @@ private:
     int m_nConsumed = 0;
     int m_nStatementStart = 0;
     int m_nClientRows = -1;
-    std::deque<CItem> m_items;      // found, to be returned first
-    std::vector<CItem> m_deferred;  // commands met inside the statement under way
-    bool m_bQuit = false;           // the client quits after the items
-    bool m_bRowsBehindLine = false; // m_line is a COPY's line, its rows passed over after it
-    std::wstring m_unended;         // the text after the last separator at the end
+    std::deque<CItem> m_items;     // found, to be returned first
+    std::vector<CItem> m_deferred; // commands met inside the statement under way
+    bool m_bQuit = false;          // the client quits after the items
+    // The text of a COPY's rows passed over, [from, to), while the rest of the COPY's line is
+    // still read; -1 otherwise.
+    int m_nRowsFrom = -1;
+    int m_nRowsTo = -1;
+    std::wstring m_unended; // the text after the last separator at the end
 
     // The current line and the position in it where scanning resumes: what follows the last
     // separator found is the pending text (kept as a position so that a long line is not
@@ -188,7 +193,8 @@ public:
 
     // Sets the text and the separator and starts at the beginning.
     void Init(LPCWSTR text, LPCWSTR separator);
-    // Replaces the text and goes on reading at nStart (the scan starts afresh there).
+    // Replaces the text, changed at nStart only (a statement edited there), and goes on
+    // reading at nStart (the scan starts afresh there).
     void SetText(LPCWSTR text, int nStart);
 
     bool ReadLine(std::wstring& line) override;

@@ -365,6 +365,21 @@ TEST(ScriptWindowRunPostgreSQL, PsqlCommandsAreShownAndQuitEndsTheRun)
     EXPECT_STREQ(copy.m_text, copyText);
     EXPECT_STREQ(QueryText(db, L"select string_agg(a::text, ' ' order by a) from " + t),
                  L"{1} {3} {5}");
+
+    // An edit of a statement there is written back, and the rows stay passed over after it.
+    CRunnerHost edited(db, L"copy " + t + L" from stdin; insert into " + t +
+                               L" valuez (ARRAY[6]); insert into " + t +
+                               L" values (ARRAY[7]);\n{8}\n\\.\nselect 1;\n");
+    edited.m_errorAnswers.push_back({CSQLError::resultNext, L""});
+    edited.m_errorAnswers.push_back(
+        {CSQLError::resultRetry, L"insert into " + t + L" values ('{6}')"});
+    const CScriptWindowRunResult again = RunScriptText(db, edited.m_text, L";", false, edited);
+    EXPECT_EQ(edited.m_statementsShown.size(), 2u);
+    EXPECT_EQ(again.nSucceeded, 3);
+    EXPECT_STREQ(edited.m_messages.back(), L"Script executed successfully (3 of 4 queries).");
+    EXPECT_NE(edited.m_text.Find(L" values ('{6}'); insert into "), -1);
+    EXPECT_STREQ(QueryText(db, L"select string_agg(a::text, ' ' order by a) from " + t),
+                 L"{1} {3} {5} {6} {7}");
     db.ExecuteSQL(L"drop table " + t);
 }
 
