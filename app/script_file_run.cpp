@@ -6,6 +6,7 @@
 #include "resources/resource.h"
 #include "services/script_file_notes.h"
 #include "services/script_reader.h"
+#include "services/script_run_transaction.h"
 
 #include <memory>
 
@@ -67,6 +68,7 @@ CScriptFileRunResult RunScriptFile(CRDatabase& db, const CScriptFileRunOptions& 
         return result;
     }
 
+    CScriptRunTransaction transaction(db, options.bTransaction);
     try
     {
         host.ClearOutput();
@@ -86,11 +88,7 @@ CScriptFileRunResult RunScriptFile(CRDatabase& db, const CScriptFileRunOptions& 
             if (strStatement.IsEmpty())
                 continue;
             CString strText;
-            const bool bClosed = script->StripStatementComments(strStatement, strText);
-            // An unclosed quote or comment goes to the server as written: it reports it.
-            if (!bClosed)
-                strText = strStatement;
-            else if (CString(strText).Trim().IsEmpty())
+            if (!CSQLScript::TextToRun(strStatement, strText, script->GetDialect()))
             {
                 result.nErrors = 1;
                 host.Message(LoadResString(IDS_INCORRECT_SYNTAX), MB_ICONERROR);
@@ -99,6 +97,7 @@ CScriptFileRunResult RunScriptFile(CRDatabase& db, const CScriptFileRunOptions& 
             try
             {
                 const int nResult = host.RunStatement(strText);
+                transaction.AfterStatement(strStatement, nResult == 0);
                 if (nResult == 1)
                 {
                     result.nErrors = 1;
@@ -121,6 +120,7 @@ CScriptFileRunResult RunScriptFile(CRDatabase& db, const CScriptFileRunOptions& 
             catch (Zelt::CRDBException* e)
             {
                 CExceptionHolder held(e);
+                transaction.AfterStatement(strStatement, false);
                 ++result.nErrors;
                 CString strShown = strStatement;
                 CString strError = FormatErrorText(e, L"\r\n");
@@ -164,7 +164,9 @@ CScriptFileRunResult RunScriptFile(CRDatabase& db, const CScriptFileRunOptions& 
             host.AppendOutput(text);
             host.Beep(result.nErrors == 0 ? MB_OK : MB_ICONHAND);
         }
-        if (options.bTransaction)
+        if (const CString strEnded = transaction.EndedNote(); !strEnded.IsEmpty())
+            host.Message(strEnded, MB_ICONINFORMATION); // nothing left to ask about
+        else if (options.bTransaction)
         {
             if (result.bCancelled)
             {
@@ -185,7 +187,9 @@ CScriptFileRunResult RunScriptFile(CRDatabase& db, const CScriptFileRunOptions& 
         CExceptionHolder held(e);
         host.EndProgress();
         host.Message(FormatErrorText(e), MB_ICONERROR);
-        if (options.bTransaction)
+        if (const CString strEnded = transaction.EndedNote(); !strEnded.IsEmpty())
+            host.Message(strEnded, MB_ICONINFORMATION);
+        else if (options.bTransaction)
         {
             EndTransaction(db, false, result, host);
             host.Message(LoadResString(IDS_TRANSACTION_ROLLBACKED), MB_ICONINFORMATION);

@@ -48,6 +48,7 @@ void CSQLLexer::SetDialect(UINT dialect)
 void CSQLLexer::SetSeparator(const std::wstring& separator, bool bAnywhere)
 {
     m_separator = separator;
+    m_bCaseSensitive = bAnywhere;
     m_bSlashSeparator = !bAnywhere && separator == L"/";
     m_bWordSeparator =
         !bAnywhere && std::all_of(separator.begin(), separator.end(), [](wchar_t ch) {
@@ -227,7 +228,8 @@ bool CSQLLexer::IsSeparatorAt(std::wstring_view s, size_t i) const
     const size_t length = m_separator.size();
     if (length == 0 || i + length > s.size())
         return false;
-    if (_wcsnicmp(s.data() + i, m_separator.c_str(), length) != 0)
+    if ((m_bCaseSensitive ? wcsncmp(s.data() + i, m_separator.c_str(), length)
+                          : _wcsnicmp(s.data() + i, m_separator.c_str(), length)) != 0)
         return false;
     if (!m_bWordSeparator && !m_bSlashSeparator)
         return true;

@@ -53,9 +53,10 @@ public:
     void SetDialect(UINT dialect);
     UINT GetDialect() const { return m_nDialect; }
 
-    // The separator ";" "GO" "/" or another text; empty for none. A separator of word
-    // characters ("GO") or "/" separates only alone on its line. bAnywhere: matched wherever it
-    // stands outside quotes and comments (a delimiter set by MySQL's DELIMITER command).
+    // The separator ";" "GO" "/" or another text, matched without regard to case; empty for
+    // none. A separator of word characters ("GO") or "/" separates only alone on its line.
+    // bAnywhere: matched wherever it stands outside quotes and comments, in its own case (a
+    // delimiter set by MySQL's DELIMITER command: mysql ends no statement at "AB" for "ab").
     void SetSeparator(const std::wstring& separator, bool bAnywhere = false);
     const std::wstring& GetSeparator() const { return m_separator; }
 
@@ -169,6 +170,7 @@ private:
     std::wstring m_separator;
     bool m_bWordSeparator = false;
     bool m_bSlashSeparator = false;
+    bool m_bCaseSensitive = false;
     bool m_bBodyRules = false; // bodies hold their own ";" (the separator is ";")
     bool m_bParens = false;    // PostgreSQL with ";": no statement ends inside parentheses
     bool m_special[128] = {};  // characters that may open a quote or comment or start the separator

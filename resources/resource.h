@@ -252,6 +252,8 @@
 #define IDS_SCRIPT_COMMIT_QUESTION 61244
 #define IDS_SCRIPT_EXECUTED 61245
 #define IDS_SCRIPT_STOPPED 61270
+#define IDS_SCRIPT_ENDED_TRANSACTION 61272
+#define IDS_SCRIPT_TRANSACTION_ENDED_AT_FAILURE 61273
 
 // ---- Exports ---------------------------------------------------------------------------------
 #define IDS_GUID_AS_TEXT 106

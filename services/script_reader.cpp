@@ -41,11 +41,15 @@ UINT GetScriptDialect(const CRDatabase& db)
 void CSQLScript::SetSeparator(LPCWSTR separator)
 {
     m_lexer.SetSeparator(separator != nullptr ? separator : L"");
+    m_nRowsFrom = m_nRowsTo = -1;
     ResetScan(0);
 }
 
-void CSQLScript::ResetScan(int offset)
+void CSQLScript::ResetScan(int offset, int nDelta)
 {
+    const bool bKeepRows = m_nRowsFrom >= 0 && offset >= m_nLineOffset && offset <= m_nRowsFrom;
+    m_nRowsFrom = bKeepRows ? m_nRowsFrom + nDelta : -1;
+    m_nRowsTo = bKeepRows ? m_nRowsTo + nDelta : -1;
     m_nReadOffset = offset;
     m_nConsumed = offset;
     m_nStatementStart = offset;
@@ -338,7 +342,7 @@ size_t CSQLScript::TakeCommands(size_t at, std::wstring& text)
         {
             // The rows are no SQL: the refused command covers them, and scanning goes on after
             // its "\." line.
-            PassClientRows();
+            PassClientRows(false);
             return 0;
         }
         i = end;
@@ -355,9 +359,23 @@ size_t CSQLScript::TakeCommands(size_t at, std::wstring& text)
 
 // psql sends the lines after COPY ... FROM STDIN (or its own \copy ... from stdin) up to "\." as
 // the statement's rows. They are no SQL: the statement is returned alone (and refused by the
-// runner), its rows passed over so that the statements after them run.
-void CSQLScript::PassClientRows()
+// runner), its rows passed over so that the statements after them run. SQL after the COPY on its
+// own line ("COPY t FROM stdin; INSERT ...") psql reads once the rows are in, before the line
+// after "\.": it is scanned then, from where it stands in the text.
+void CSQLScript::PassClientRows(bool bLineRest)
 {
+    std::wstring rest;
+    int nRestOffset = 0;
+    if (bLineRest && m_nPendingPos < m_line.size())
+    {
+        rest.assign(m_line, m_nPendingPos, std::wstring::npos);
+        nRestOffset = m_nLineOffset + static_cast<int>(m_nPendingPos);
+        // Blanks and comments alone go with the rows: the next statement starts after "\.".
+        std::wstring code;
+        if (CSQLLexer::StripComments(rest, code, m_nDialect) &&
+            std::all_of(code.begin(), code.end(), [](wchar_t ch) { return iswspace(ch); }))
+            rest.clear();
+    }
     m_nClientRows = 0;
     for (;;)
     {
@@ -368,6 +386,16 @@ void CSQLScript::PassClientRows()
         if (m_line == L"\\.\n" || m_line == L"\\.\r\n" || m_line == L"\\.")
             break;
         ++m_nClientRows;
+    }
+    m_nPendingPos = 0;
+    if (!rest.empty())
+    {
+        m_nRowsFrom = nRestOffset + static_cast<int>(rest.size());
+        m_nRowsTo = m_nReadOffset;
+        m_line = std::move(rest);
+        m_nLineOffset = nRestOffset;
+        m_nConsumed = nRestOffset;
+        return;
     }
     m_line.clear();
     m_nLineOffset = m_nReadOffset;
@@ -435,11 +463,25 @@ bool CSQLScript::GetNextStatement(CString& statement)
             QueueStatement(text);
             PopItem(statement);
             if (bCopy)
-                PassClientRows();
+                PassClientRows(true);
             return true;
         }
         text.append(m_line, pos, m_line.size() - pos);
         m_nConsumed = m_nReadOffset;
+        if (m_nRowsFrom >= 0 && (m_nReadOffset == m_nRowsFrom || m_nReadOffset == m_nRowsTo))
+        {
+            // The rest of a COPY's line is read: reading goes on after its rows (a scan started
+            // again on that line reaches them here). Only blanks and comments after its last
+            // statement: the next statement starts after the rows, as one run of the text.
+            m_nReadOffset = m_nRowsTo;
+            m_nConsumed = m_nReadOffset;
+            m_nRowsFrom = m_nRowsTo = -1;
+            if (m_lexer.InCode() && !m_lexer.HasTokens())
+            {
+                text.clear();
+                m_nStatementStart = m_nReadOffset;
+            }
+        }
 
         for (;;)
         {
@@ -499,6 +541,20 @@ bool CSQLScript::StripComments(LPCWSTR statement, CString& text, UINT dialect)
     return bClosed;
 }
 
+bool CSQLScript::TextToRun(LPCWSTR statement, CString& text, UINT dialect)
+{
+    if (!StripComments(statement, text, dialect))
+    {
+        text = statement;
+        return true;
+    }
+    if (CString(text).Trim().IsEmpty())
+        return false;
+    if (dialect & SCRIPT_DIALECT_SQLITE)
+        text = statement;
+    return true;
+}
+
 void CSQLScriptStr::Init(LPCWSTR text, LPCWSTR separator)
 {
     m_text = text != nullptr ? text : L"";
@@ -507,8 +563,9 @@ void CSQLScriptStr::Init(LPCWSTR text, LPCWSTR separator)
 
 void CSQLScriptStr::SetText(LPCWSTR text, int nStart)
 {
+    const int nOldLength = static_cast<int>(m_text.size());
     m_text = text != nullptr ? text : L"";
-    ResetScan(nStart < 0 ? 0 : nStart);
+    ResetScan(nStart < 0 ? 0 : nStart, static_cast<int>(m_text.size()) - nOldLength);
 }
 
 bool CSQLScriptStr::ReadLine(std::wstring& line)

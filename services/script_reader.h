@@ -78,6 +78,12 @@ public:
     {
         return StripComments(statement, text, m_nDialect);
     }
+    // The text a script's statement runs as: without its comments (mysql drops them, and
+    // PostgreSQL keeps nothing of them), but on SQLite as written, as sqlite3 sends it: SQLite
+    // keeps the comments in the SQL it stores of a table, view or trigger. A statement with an
+    // unclosed quote or comment goes as written: the server reports it. False when the
+    // statement holds nothing but comments and blanks.
+    static bool TextToRun(LPCWSTR statement, CString& text, UINT dialect);
 
     void SetDialect(UINT dialect)
     {
@@ -112,8 +118,10 @@ public:
 protected:
     // Sets the separator and its flags and forgets any pending text.
     void SetSeparator(LPCWSTR separator);
-    // Restarts scanning at a text offset, as if everything before it had been consumed.
-    void ResetScan(int offset);
+    // Restarts scanning at a text offset, as if everything before it had been consumed. nDelta:
+    // what an edit at offset added to the text's length. The rows of a COPY on offset's line,
+    // passed over after the rest of that line, stay passed over where the edit moved them.
+    void ResetScan(int offset, int nDelta = 0);
 
     int m_nReadOffset = 0; // characters delivered by ReadLine so far (the next line's offset)
 
@@ -151,7 +159,8 @@ private:
     // it.
     void QueueStatement(std::wstring& text);
     bool PopItem(CString& statement);
-    void PassClientRows();
+    // bLineRest: SQL after the statement on its line is read after the rows.
+    void PassClientRows(bool bLineRest);
 
     CSQLLexer m_lexer;
     UINT m_nDialect = SCRIPT_DIALECT_STANDARD;
@@ -161,7 +170,11 @@ private:
     std::deque<CItem> m_items;     // found, to be returned first
     std::vector<CItem> m_deferred; // commands met inside the statement under way
     bool m_bQuit = false;          // the client quits after the items
-    std::wstring m_unended;        // the text after the last separator at the end
+    // The text of a COPY's rows passed over, [from, to), while the rest of the COPY's line is
+    // still read; -1 otherwise.
+    int m_nRowsFrom = -1;
+    int m_nRowsTo = -1;
+    std::wstring m_unended; // the text after the last separator at the end
 
     // The current line and the position in it where scanning resumes: what follows the last
     // separator found is the pending text (kept as a position so that a long line is not
@@ -180,7 +193,8 @@ public:
 
     // Sets the text and the separator and starts at the beginning.
     void Init(LPCWSTR text, LPCWSTR separator);
-    // Replaces the text and goes on reading at nStart (the scan starts afresh there).
+    // Replaces the text, changed at nStart only (a statement edited there), and goes on
+    // reading at nStart (the scan starts afresh there).
     void SetText(LPCWSTR text, int nStart);
 
     bool ReadLine(std::wstring& line) override;

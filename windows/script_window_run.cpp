@@ -5,6 +5,7 @@
 #include "dbaccess/error_report.h"
 #include "resources/resource.h"
 #include "services/script_reader.h"
+#include "services/script_run_transaction.h"
 #include "windows/script_dialogs.h"
 
 namespace {
@@ -46,11 +47,7 @@ public:
         {
             int nButton;
             CString strText;
-            const bool bClosed = CSQLScript::StripComments(strStatement, strText, m_nDialect);
-            // An unclosed quote or comment goes to the server as written: it reports it.
-            if (!bClosed)
-                strText = strStatement;
-            if (bClosed && CString(strText).Trim().IsEmpty())
+            if (!CSQLScript::TextToRun(strStatement, strText, m_nDialect))
             {
                 if (bIgnoreErrors)
                     return outcomeSkipped;
@@ -165,8 +162,10 @@ CScriptWindowRunResult CWindowRun::Run(LPCWSTR pszText, LPCWSTR pszSeparator, bo
         }
     }
 
+    CScriptRunTransaction transaction(m_db, bTransaction);
     bool bIgnoreErrors = false;
     bool bWrittenBack = true;
+    CString strRunning; // the statement under way, for a failure that ends the run
     try
     {
         CString strStatement;
@@ -190,9 +189,11 @@ CScriptWindowRunResult CWindowRun::Run(LPCWSTR pszText, LPCWSTR pszSeparator, bo
                 strStatement = strStatement.Mid(nLead);
                 nStart += nLead;
             }
-            const int nOldLength = strStatement.GetLength();
+            const CString strRead = strStatement;
             bool bEdited = false;
+            strRunning = strStatement;
             const StatementOutcome outcome = Execute(strStatement, bEdited, bIgnoreErrors);
+            transaction.AfterStatement(strStatement, outcome == outcomeExecuted);
             // A statement may change how the server reads the rest (MariaDB's sql_mode and its
             // backslash escapes): the scanner follows what the connection now knows.
             m_nDialect = GetScriptDialect(m_db);
@@ -209,8 +210,11 @@ CScriptWindowRunResult CWindowRun::Run(LPCWSTR pszText, LPCWSTR pszSeparator, bo
             if (!bEdited)
                 continue;
 
-            // The edited statement replaces the one read, and reading goes on after it.
-            if (!m_host.ReplaceText(nStart, nStart + nOldLength, strStatement))
+            // The edited statement replaces the one read, and reading goes on after it. A
+            // statement psql reads across a COPY's rows (begun after the COPY on its line) is no
+            // one run of the text: nothing else is replaced for it.
+            if (m_host.GetText().Mid(nStart, strRead.GetLength()) != strRead ||
+                !m_host.ReplaceText(nStart, nStart + strRead.GetLength(), strStatement))
             {
                 m_host.Message(L"Failed to save changed query", MB_ICONERROR);
                 bWrittenBack = false;
@@ -232,7 +236,11 @@ CScriptWindowRunResult CWindowRun::Run(LPCWSTR pszText, LPCWSTR pszSeparator, bo
         CExceptionHolder held(e);
         m_host.Message(FormatErrorText(e), MB_ICONERROR);
         result.bAborted = true;
-        if (bTransaction)
+        transaction.AfterStatement(strRunning, false);
+        const CString strEnded = transaction.EndedNote();
+        if (!strEnded.IsEmpty())
+            m_host.Message(strEnded, MB_ICONINFORMATION);
+        else if (bTransaction)
         {
             EndTransaction(false, result);
             m_host.Message(LoadResString(IDS_TRANSACTION_ROLLBACKED), MB_ICONINFORMATION);
@@ -251,6 +259,15 @@ CScriptWindowRunResult CWindowRun::Run(LPCWSTR pszText, LPCWSTR pszSeparator, bo
         if (bTransaction)
             EndTransaction(false, result);
         m_host.Message(LoadResString(IDS_NO_QUERIES), MB_ICONINFORMATION);
+    }
+    else if (const CString strEnded = transaction.EndedNote(); !strEnded.IsEmpty())
+    {
+        // Nothing is left to ask about or to roll back.
+        m_host.Message(FormatString(result.bStopped || !bWrittenBack ? IDS_SCRIPT_STOPPED
+                                                                     : IDS_SCRIPT_EXECUTED,
+                                    result.nSucceeded, result.nStatements) +
+                           L"\n\n" + strEnded,
+                       MB_ICONINFORMATION);
     }
     else if (!bTransaction)
     {

@@ -27,8 +27,8 @@ public:
     virtual bool Progress(int nCount) = 0;
     // Lets the window repaint and the wait dialog answer; true when the user cancelled.
     virtual bool PumpMessages() = 0;
-    // Runs a statement without its comments: 0 ran, 1 the driver refused it without an error
-    // record, 2 cancelled. Database errors are thrown as Zelt::CRDBException*.
+    // Runs a statement as CSQLScript::TextToRun gives it: 0 ran, 1 the driver refused it
+    // without an error record, 2 cancelled. Database errors are thrown as Zelt::CRDBException*.
     virtual int RunStatement(LPCWSTR pszSQL) = 0;
 };
 

@@ -249,6 +249,10 @@ TEST(ScriptSplitter, MySQLDelimiterCommandChangesTheSeparator)
     EXPECT_EQ(Split(L"select '\ndelimiter //\n';", L";", mysql),
               (Pieces{L"select '\ndelimiter //\n'"}));
     EXPECT_EQ(Split(L"delimiter //\nselect 1;", L";"), (Pieces{L"delimiter //\nselect 1"}));
+    // mysql matches the delimiter in its own case, wherever it stands in code: "AB" is text to
+    // "ab", and a name holding "ab" is cut.
+    EXPECT_EQ(Split(L"DELIMITER ab\nselect 1 AB\nselect 2 ab\nselect 3 as cabal ab\n", L";", mysql),
+              (Pieces{L"select 1 AB\nselect 2 ", L"\nselect 3 as c", L"al "}));
     // "delimiters" is another word; a bare DELIMITER is left to the server.
     EXPECT_EQ(Split(L"delimiters $\n;\ndelimiter\n;", L";", mysql),
               (Pieces{L"delimiters $\n", L"\ndelimiter\n"}));
@@ -343,6 +347,10 @@ TEST(ScriptSplitter, PostgreSQLDumpRowsAndMetaCommands)
         L"3\tselect 1;\n"
         L"\\.\n"
         L"select 'COPY t FROM stdin';\n"
+        // SQL after a COPY on its line comes after the COPY's rows, as psql reads it; blanks and
+        // comments after the last statement there go with the rows.
+        L"COPY a FROM stdin; insert into a values (9); COPY b FROM stdin; -- two\n"
+        L"1\n\\.\n2\n3\n\\.\n"
         L"\\unrestrict abc\n";
     CSQLScriptStr script(dump.c_str(), L";");
     script.SetDialect(pg);
@@ -359,8 +367,12 @@ TEST(ScriptSplitter, PostgreSQLDumpRowsAndMetaCommands)
     EXPECT_EQ(pieces, (Pieces{L"SET x = 1", L"\nCOPY public.t (id, v) FROM stdin",
                               L"/* c */ copy \"from\" (\"stdin\") from STDIN with (format text)",
                               L"\\connect other", L"\\copy t (id, v) from pstdin",
-                              L"select 'COPY t FROM stdin'"}));
-    EXPECT_EQ(rows, (std::vector<int>{-1, 2, 0, -1, 1, -1}));
+                              L"select 'COPY t FROM stdin'", L"\nCOPY a FROM stdin",
+                              L" insert into a values (9)", L" COPY b FROM stdin"}));
+    EXPECT_EQ(rows, (std::vector<int>{-1, 2, 0, -1, 1, -1, 1, -1, 2}));
+    // A statement begun there goes on after the rows.
+    EXPECT_EQ(Split(L"COPY t FROM stdin; insert into t\n1\n\\.\nvalues (5);\n", L";", pg),
+              (Pieces{L"COPY t FROM stdin", L" insert into t\nvalues (5)"}));
     // \copy from a file reads no rows of the script.
     EXPECT_EQ(
         Split(L"\\copy t from stdin with csv\n1,x;\n\\.\n\\copy t from '/tmp/stdin'\n"

@@ -131,7 +131,7 @@ FileRun RunScriptFile(CRDatabase& db, const CString& unixPath, LPCWSTR separator
         if (script.GetClientRowsPassed() >= 0)
             run.clientRows = script.GetClientRowsPassed();
         CString text;
-        if (script.StripStatementComments(statement, text) && CString(text).Trim().IsEmpty())
+        if (!CSQLScript::TextToRun(statement, text, script.GetDialect()))
             continue;
         auto e = QlConnTest::Catch([&] { runner.Run(text); });
         if (e)
@@ -1167,20 +1167,25 @@ std::vector<CString> StatesAfterSQLiteRuns(const ScriptFile& script,
 
 // sqlite3 reads backticks as quotes, as it reads brackets: a name holding "--" hides no comment.
 // (The SQLite ODBC driver itself refuses a statement holding ";" or an apostrophe in such a name:
-// it knows only '...' and "...".)
+// it knows only '...' and "...".) The comments of a statement reach SQLite as sqlite3 sends them,
+// and stay in the SQL it keeps of a table or trigger.
 TEST(ScriptOnServers, SQLiteBacktickNamesRunAsSqlite3RunsThem)
 {
     const ScriptFile script(
-        L"CREATE TABLE `a--b` (x, `c--d` text);\n"
+        L"-- the table\nCREATE TABLE `a--b` (x /* the key */, `c--d` text /* a note */);\n"
         L"INSERT INTO `a--b` VALUES (1, 'p;q'); INSERT INTO `a--b` VALUES (2, '`');\n"
         L"CREATE TRIGGER tr AFTER INSERT ON `a--b` BEGIN UPDATE `a--b` SET `c--d` = 'end;' "
-        L"WHERE x = new.x AND new.x > 2; END;\n"
+        L"WHERE x = new.x AND new.x > 2; /* once */ END;\n"
         L"INSERT INTO `a--b` (x) VALUES (3);\n");
     const std::vector<CString> states = StatesAfterSQLiteRuns(script, nullptr, [](CRDatabase& db) {
         return QueryText(db, L"select group_concat(x || ':' || coalesce(`c--d`, '-'), '|') "
-                             L"from `a--b`");
+                             L"from `a--b`") +
+               L"|" + QueryText(db, L"select group_concat(sql, '|') from sqlite_master");
     });
-    EXPECT_STREQ(states[0], L"1:p;q|2:`|3:end;");
+    EXPECT_STREQ(states[0], L"1:p;q|2:`|3:end;|CREATE TABLE `a--b` (x /* the key */, `c--d` text "
+                            L"/* a note */)|CREATE TRIGGER tr AFTER INSERT ON `a--b` BEGIN UPDATE "
+                            L"`a--b` SET `c--d` = 'end;' WHERE x = new.x AND new.x > 2; /* once */ "
+                            L"END");
     EXPECT_STREQ(states[1], states[0]);
 }
 

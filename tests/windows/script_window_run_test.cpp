@@ -155,6 +155,12 @@ TEST_F(ScriptWindowRun, IgnoreErrorsPassesLaterFailuresSilently)
     Run(comment, false);
     ASSERT_EQ(comment.m_errorsShown.size(), 1u);
     EXPECT_STREQ(comment.m_errorsShown[0], L"Quenlark: Incorect syntax");
+
+    // Those of a statement reach SQLite, as sqlite3 sends them: it keeps them in a view's SQL.
+    CScriptedHost view(m_db, L"-- the view\ncreate view v as select id /* the key */ from t;");
+    Run(view, false);
+    EXPECT_STREQ(QueryText(m_db, L"select sql from sqlite_master where name = 'v'"),
+                 L"CREATE VIEW v as select id /* the key */ from t");
 }
 
 TEST_F(ScriptWindowRun, EmptyStatementsAndMissingSeparators)
@@ -196,13 +202,27 @@ TEST_F(ScriptWindowRun, TransactionEndsAsTheUserSays)
     EXPECT_TRUE(r.bCommitted);
     EXPECT_STREQ(Count(), L"2");
 
+    // The script's own COMMIT ends the run's transaction: nothing is left to ask about, and the
+    // summary says what became of the statements.
+    CScriptedHost own(m_db, L"insert into t values(3);\nCOMMIT /* all */;insert into t values(4);");
+    r = Run(own, true);
+    EXPECT_FALSE(r.bCommitted);
+    EXPECT_FALSE(r.bRolledBack);
+    ASSERT_EQ(own.m_messages.size(), 1u);
+    EXPECT_STREQ(own.m_messages[0],
+                 L"Script executed successfully (3 of 3 queries).\n\nThe script's own \"COMMIT\" "
+                 L"ended the transaction opened for the run: what ran after it is committed, and "
+                 L"no transaction is left to commit or roll back.");
+    EXPECT_STREQ(Count(), L"4");
+    EXPECT_FALSE(m_db.IsInTransaction());
+
     // Cancel rolls back.
     CScriptedHost cancel(m_db, L"insert into t values(3);insert into t values(4);");
     cancel.m_nCancelAt = 2;
     r = Run(cancel, true);
     EXPECT_TRUE(r.bStopped);
     EXPECT_STREQ(cancel.m_messages.back(), L"Transaction was rollbacked");
-    EXPECT_STREQ(Count(), L"2");
+    EXPECT_STREQ(Count(), L"4");
     EXPECT_FALSE(m_db.IsInTransaction());
 
     // Stop in the error dialog: the error box, then the roll-back, and no summary.
@@ -213,7 +233,7 @@ TEST_F(ScriptWindowRun, TransactionEndsAsTheUserSays)
     ASSERT_EQ(stop.m_messages.size(), 2u);
     EXPECT_EQ(stop.m_messages[0].Find(L"ODBC error code: "), 0);
     EXPECT_STREQ(stop.m_messages[1], L"Transaction was rollbacked");
-    EXPECT_STREQ(Count(), L"2");
+    EXPECT_STREQ(Count(), L"4");
 }
 
 TEST_F(ScriptWindowRun, StoppedWithoutTransactionSaysSo)
@@ -261,6 +281,32 @@ TEST(ScriptWindowRunPostgreSQL, FunctionBodiesRunWholeInsideATransaction)
     EXPECT_STREQ(QueryText(db, L"select count(*) from pg_proc where proname = '" + f + L"'"), L"0");
 }
 
+// The script's own COMMIT ends the run's transaction on the servers too: the statements after it
+// are committed as they run (another session sees them), and the run asks nothing at its end.
+TEST(ScriptWindowRunServers, TheScriptsOwnCommitEndsTheRunsTransaction)
+{
+    for (const CString& connect : {QlTestDb::PostgresConnect(), QlTestDb::MariaDBConnect()})
+    {
+        CRDatabase db;
+        QlConnTest::OpenOrFail(db, connect);
+        CString t;
+        t.Format(L"qs_wc_%ls", QlTestDb::UniqueTag().c_str());
+        db.ExecuteSQL(L"create table " + t + L" (id int)");
+        CScriptedHost host(db, L"insert into " + t + L" values (1);\ncommit;\ninsert into " + t +
+                                   L" values (2);\n");
+        const CScriptWindowRunResult r = RunScriptText(db, host.m_text, L";", true, host);
+        EXPECT_FALSE(r.bCommitted || r.bRolledBack);
+        ASSERT_EQ(host.m_messages.size(), 1u);
+        EXPECT_NE(host.m_messages[0].Find(L"The script's own \"commit\" ended the transaction"), -1)
+            << CStringA(host.m_messages[0]).GetString();
+        EXPECT_FALSE(db.IsInTransaction());
+        CRDatabase other;
+        QlConnTest::OpenOrFail(other, connect);
+        EXPECT_STREQ(QueryText(other, L"select count(*) from " + t), L"2");
+        db.ExecuteSQL(L"drop table " + t);
+    }
+}
+
 // psql's commands in the editor's text: \gset ends its statement and is shown as an error of its
 // own, \q ends the run there; the statements run through the script runner, as the window runs
 // them.
@@ -297,6 +343,43 @@ TEST(ScriptWindowRunPostgreSQL, PsqlCommandsAreShownAndQuitEndsTheRun)
     EXPECT_NE(host.m_errorsShown[1].Find(L"ends the script"), -1);
     EXPECT_STREQ(host.m_messages.back(), L"Script executed successfully (3 of 5 queries).");
     EXPECT_STREQ(QueryText(db, L"select count(*) from " + t), L"1");
+
+    // SQL after a COPY on its line runs after the COPY's rows, as psql runs it. A statement begun
+    // there goes on after them: its text is no one run of the editor's, so an edit of it is not
+    // written back over the rows.
+    const CString copyText = L"copy " + t + L" from stdin; insert into " + t +
+                             L" values (ARRAY[3]); insert into " + t +
+                             L"\n{4}\n\\.\nvaluez (ARRAY[5]);\n";
+    CRunnerHost copy(db, copyText);
+    copy.m_errorAnswers.push_back({CSQLError::resultNext, L""});
+    copy.m_errorAnswers.push_back(
+        {CSQLError::resultRetry, L"insert into " + t + L" values ('{5}')"});
+    const CScriptWindowRunResult copied = RunScriptText(db, copy.m_text, L";", false, copy);
+    ASSERT_EQ(copy.m_statementsShown.size(), 2u);
+    EXPECT_STREQ(copy.m_statementsShown[0], L"copy " + t + L" from stdin");
+    EXPECT_STREQ(copy.m_statementsShown[1], L"insert into " + t + L"\nvaluez (ARRAY[5])");
+    EXPECT_EQ(copied.nSucceeded, 2);
+    EXPECT_TRUE(copied.bStopped);
+    ASSERT_EQ(copy.m_messages.size(), 2u);
+    EXPECT_STREQ(copy.m_messages[0], L"Failed to save changed query");
+    EXPECT_STREQ(copy.m_text, copyText);
+    EXPECT_STREQ(QueryText(db, L"select string_agg(a::text, ' ' order by a) from " + t),
+                 L"{1} {3} {5}");
+
+    // An edit of a statement there is written back, and the rows stay passed over after it.
+    CRunnerHost edited(db, L"copy " + t + L" from stdin; insert into " + t +
+                               L" valuez (ARRAY[6]); insert into " + t +
+                               L" values (ARRAY[7]);\n{8}\n\\.\nselect 1;\n");
+    edited.m_errorAnswers.push_back({CSQLError::resultNext, L""});
+    edited.m_errorAnswers.push_back(
+        {CSQLError::resultRetry, L"insert into " + t + L" values ('{6}')"});
+    const CScriptWindowRunResult again = RunScriptText(db, edited.m_text, L";", false, edited);
+    EXPECT_EQ(edited.m_statementsShown.size(), 2u);
+    EXPECT_EQ(again.nSucceeded, 3);
+    EXPECT_STREQ(edited.m_messages.back(), L"Script executed successfully (3 of 4 queries).");
+    EXPECT_NE(edited.m_text.Find(L" values ('{6}'); insert into "), -1);
+    EXPECT_STREQ(QueryText(db, L"select string_agg(a::text, ' ' order by a) from " + t),
+                 L"{1} {3} {5} {6} {7}");
     db.ExecuteSQL(L"drop table " + t);
 }
 
