@@ -154,11 +154,14 @@ bool CRRecordset::DescribeColumns()
         }
 
         // Every text and binary type is limited to the field size, whatever the driver declares
-        // (some report 2^31-1 for a plain VARCHAR); in bound mode a size of 0 means unlimited.
+        // (some report 2^31-1 for a plain VARCHAR); in bound mode a size of 0 means unlimited,
+        // and so does any size of a database that keeps a value of any length in any column
+        // (SQLite's VARCHAR(4) holds 'longer than four' whole, and its driver cut it to the
+        // buffer the declared size made).
         SQLULEN capped = size;
         bool isCapped = false;
         auto capSize = [&]() {
-            if (size > kMaxFieldSize || (!unbound && size == 0))
+            if (size > kMaxFieldSize || (!unbound && (size == 0 || dynamicTypes)))
             {
                 capped = kMaxFieldSize;
                 isCapped = true;
