@@ -368,6 +368,13 @@ void SetUnsignedText(CString& out, ULONGLONG value)
     out.SetString(first, static_cast<int>(buf + 24 - first));
 }
 
+void PadIntegerText(CString& text, const Zelt::ICursor::CColumnDesc* desc)
+{
+    if (!desc || !desc->bMySQLYear || text.GetLength() != 1)
+        return;
+    text = text == L"0" ? CString(L"0000") : L"0" + text;
+}
+
 void SetDoubleText(CString& out, double value, const Zelt::ICursor::CColumnDesc* desc)
 {
     SetFormatted(out, value, desc);

@@ -35,6 +35,12 @@ bool NarrowIntegerOfWide(const Zelt::ICursor::CColumnDesc* desc, UINT col, LONGL
 // range for the field, reported like every other database failure.
 CTime TimestampToTime(const TIMESTAMP_STRUCT& ts, UINT col);
 
+// An integer's text as the server writes it where that has zeros in front: a MariaDB or MySQL
+// YEAR (CColumnDesc::bMySQLYear) 0 as 0000, and 1 to 9, which only a YEAR(2) holds, as 01 to
+// 09. (The driver tells neither kind of YEAR from the other: a YEAR(2)'s 0 shows as 0000, which
+// it reads as the same value.) desc may be null.
+void PadIntegerText(CString& text, const Zelt::ICursor::CColumnDesc* desc);
+
 // The same texts written into an existing string (no temporary strings; for reading many rows).
 void SetSignedText(CString& out, LONGLONG value);
 void SetUnsignedText(CString& out, ULONGLONG value);

@@ -1432,10 +1432,16 @@ bool CMemCursor::GetFieldText(UINT col, CString& value)
     }
     case SQL_C_UTINYINT:
     case SQL_C_ULONG:
-    case SQL_C_USHORT: SetUnsignedText(value, item->u32); return true;
+    case SQL_C_USHORT:
+        SetUnsignedText(value, item->u32);
+        PadIntegerText(value, desc);
+        return true;
     case SQL_C_TINYINT:
     case SQL_C_LONG:
-    case SQL_C_SHORT: SetSignedText(value, item->i32); return true;
+    case SQL_C_SHORT:
+        SetSignedText(value, item->i32);
+        PadIntegerText(value, desc);
+        return true;
     case SQL_C_UBIGINT: SetUnsignedText(value, item->u64); return true;
     case SQL_C_SBIGINT: SetSignedText(value, item->i64); return true;
     case SQL_C_BIT: SetSignedText(value, item->b); return true;

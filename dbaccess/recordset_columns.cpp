@@ -144,6 +144,7 @@ bool CRRecordset::DescribeColumns()
         desc.bSizeIsLimit = false;
         desc.bServerText = c <= m_serverTexts.size() && m_serverTexts[c - 1];
         desc.nDriverDrops = CColumnDesc::kDropsNothing;
+        desc.bMySQLYear = false;
         if (postgres && (m_nOptions & RS_QUERY_MAY_STREAM) && !desc.bServerText)
             desc.nDriverDrops = PostgresDriverDrops(m_hStmt, c, sqlType);
         if (colAttributes)
@@ -154,11 +155,14 @@ bool CRRecordset::DescribeColumns()
         }
 
         // Every text and binary type is limited to the field size, whatever the driver declares
-        // (some report 2^31-1 for a plain VARCHAR); in bound mode a size of 0 means unlimited.
+        // (some report 2^31-1 for a plain VARCHAR); in bound mode a size of 0 means unlimited,
+        // and so does any size of a database that keeps a value of any length in any column
+        // (SQLite's VARCHAR(4) holds 'longer than four' whole, and its driver cut it to the
+        // buffer the declared size made).
         SQLULEN capped = size;
         bool isCapped = false;
         auto capSize = [&]() {
-            if (size > kMaxFieldSize || (!unbound && size == 0))
+            if (size > kMaxFieldSize || (!unbound && (size == 0 || dynamicTypes)))
             {
                 capped = kMaxFieldSize;
                 isCapped = true;
@@ -327,6 +331,13 @@ bool CRRecordset::DescribeColumns()
             kind = Value;
             cType = desc.bUnsigned ? SQL_C_USHORT : SQL_C_SHORT;
             valueSize = 2;
+            // The driver describes a YEAR as a SMALLINT, and names its type.
+            if (m_pDatabase && m_pDatabase->GetDBMSKind() == DBMS_MYSQL)
+            {
+                CString typeName;
+                desc.bMySQLYear = ReadDriverTypeName(m_hStmt, c, typeName) &&
+                                  typeName.CompareNoCase(L"year") == 0;
+            }
             break;
         case SQL_NUMERIC:
         case SQL_DECIMAL:

@@ -120,7 +120,10 @@ bool CRRecordset::TextOfRecord(UINT col, CSQLColumn& rec, CString& value)
             FormatTimestampOffset(static_cast<const SQL_SS_TIMESTAMPOFFSET_STRUCT*>(rec.value.p));
         return true;
     case SQL_C_UTINYINT: SetUnsignedText(value, rec.value.u8); return true;
-    case SQL_C_USHORT: SetUnsignedText(value, rec.value.u16); return true;
+    case SQL_C_USHORT:
+        SetUnsignedText(value, rec.value.u16);
+        PadIntegerText(value, desc);
+        return true;
     case SQL_C_ULONG: SetUnsignedText(value, rec.value.u32); return true;
     case SQL_C_UBIGINT: SetUnsignedText(value, rec.value.u64); return true;
     case SQL_C_SBIGINT:
@@ -133,6 +136,7 @@ bool CRRecordset::TextOfRecord(UINT col, CSQLColumn& rec, CString& value)
             SetSignedText(value, rec.nCType == SQL_C_SBIGINT ? rec.value.i64
                                  : rec.nCType == SQL_C_LONG  ? rec.value.i32
                                                              : rec.value.i16);
+        PadIntegerText(value, desc);
         return true;
     case SQL_C_BIT: SetSignedText(value, rec.value.u8); return true;
     case SQL_C_TINYINT: SetSignedText(value, rec.value.i8); return true;

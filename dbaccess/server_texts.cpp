@@ -150,7 +150,12 @@ size_t ServerTextQueryStart(LPCWSTR pszQuery)
         tokens.pop_back();
     if (BeginsQuery(text, tokens, 0))
         return 0;
-    if (tokens.empty() || !IsWord(text, tokens[0], L"WITH"))
+    // A WITH may stand in parentheses too ("(WITH w AS (...) SELECT ...) ORDER BY 1"); one that
+    // changes rows is then read as written, as below where its main statement is not found.
+    size_t with = 0;
+    while (with < tokens.size() && IsChar(text, tokens[with], L'('))
+        ++with;
+    if (with >= tokens.size() || !IsWord(text, tokens[with], L"WITH"))
         return npos;
     bool bChanges = false;
     for (const CToken& token : tokens)
@@ -158,6 +163,8 @@ size_t ServerTextQueryStart(LPCWSTR pszQuery)
                    IsWord(text, token, L"DELETE") || IsWord(text, token, L"MERGE");
     if (!bChanges)
         return 0;
+    if (with > 0)
+        return npos;
     const size_t main = MainStatementOfWith(text, tokens);
     return main != npos && BeginsQuery(text, tokens, main) ? tokens[main].pos : npos;
 }

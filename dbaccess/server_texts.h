@@ -42,12 +42,12 @@ CString SelectWithColumnsAsText(LPCWSTR pszQuery, const std::vector<CString>& na
 
 // Where the query begins that a PostgreSQL text may be read through, or npos for a text that runs
 // as written. 0 for a text that is one query the server takes as a subquery: a SELECT, VALUES,
-// TABLE, a set operation whose first term is in parentheses, or a WITH whose words change
-// nothing (a WITH holding INSERT, UPDATE, DELETE or MERGE runs only at the top level; FOR UPDATE
-// counts too). For a WITH that changes rows, the start of its main statement where that is a
-// query (SELECT, VALUES, TABLE or one in parentheses): the WITH itself runs once, around the
-// wrapping SELECT. A main INSERT, UPDATE, DELETE or MERGE, and a list of a shape not read here
-// (SEARCH, CYCLE), run as written.
+// TABLE, a set operation whose first term is in parentheses, or a WITH (in parentheses or not)
+// whose words change nothing (a WITH holding INSERT, UPDATE, DELETE or MERGE runs only at the
+// top level; FOR UPDATE counts too). For a WITH that changes rows, the start of its main
+// statement where that is a query (SELECT, VALUES, TABLE or one in parentheses): the WITH itself
+// runs once, around the wrapping SELECT. A main INSERT, UPDATE, DELETE or MERGE, and a list of a
+// shape not read here (SEARCH, CYCLE), run as written.
 size_t ServerTextQueryStart(LPCWSTR pszQuery);
 inline bool MayReadAsServerText(LPCWSTR pszQuery)
 {

@@ -359,6 +359,23 @@ TEST_P(CursorContract, CharactersBeyondTheBasicPlaneComeWhole)
     EXPECT_EQ(Text(*c, 4), nine);
     for (UINT col = 2; col <= 4; ++col)
         EXPECT_FALSE(c->IsFieldTruncated(col)) << col;
+
+    // SQLite keeps a value of any length in a column of any declared size: it comes whole.
+    if (db != Db::SQLite)
+        return;
+    const CString sized = conn->Table(L"sized");
+    conn->Exec(L"CREATE TABLE " + sized + L" (v VARCHAR(4), c CHAR(2), b VARBINARY(2))");
+    conn->Exec(L"INSERT INTO " + sized +
+               L" VALUES ('longer than its four', 'twelve chars', X'00010203040506070809')");
+    c = Open(L"SELECT v, c, b FROM " + sized);
+    ASSERT_TRUE(c->MoveFirst());
+    EXPECT_EQ(Text(*c, 1), L"longer than its four");
+    EXPECT_EQ(Text(*c, 2), L"twelve chars");
+    CByteArray bytes;
+    ASSERT_TRUE(c->GetFieldBinary(3, bytes));
+    EXPECT_EQ(bytes.GetSize(), 10);
+    for (UINT col = 1; col <= 3; ++col)
+        EXPECT_FALSE(c->IsFieldTruncated(col)) << col;
 }
 
 // PostgreSQL writes a numeric with the scale it holds, which a numeric without a declared scale

@@ -6,31 +6,37 @@ using namespace QlRsTest;
 
 namespace {
 
-TEST(RecordsetFields, BlobLongerThanItsDeclaredSizeIsCutAndSaysSo)
+TEST(RecordsetFields, BlobLongerThanItsDeclaredSizeComesWholeUpToTheFieldSize)
 {
-    // SQLite's driver declares a BLOB as 255 bytes.
+    // SQLite's driver declares a BLOB as 255 bytes, and SQLite keeps any length in it: a bound
+    // read holds up to the field size, and cuts a longer value there and says so.
     Connection conn(Db::SQLite);
     const CString t = conn.Table(L"blob");
-    conn.Exec(L"CREATE TABLE " + t + L" (b BLOB)");
+    conn.Exec(L"CREATE TABLE " + t + L" (id INTEGER, b BLOB)");
     std::wstring hex;
     for (int i = 0; i < 1000; ++i)
         hex += (i % 2) ? L"A5" : L"5A";
-    conn.Exec(L"INSERT INTO " + t + L" VALUES (X'" + CString(hex.c_str()) + L"')");
+    conn.Exec(L"INSERT INTO " + t + L" VALUES (1, X'" + CString(hex.c_str()) + L"')");
+    conn.Exec(L"INSERT INTO " + t + L" VALUES (2, zeroblob(70000))");
 
     CRRecordset rs(conn.database.get());
-    ASSERT_TRUE(rs.Open(L"SELECT b FROM " + t));
+    ASSERT_TRUE(rs.Open(L"SELECT b FROM " + t + L" ORDER BY id"));
     const CSQLColumn* rec = rs.GetColumnBuffer(1);
     ASSERT_NE(rec, nullptr);
     CByteArray bytes;
     ASSERT_TRUE(rs.GetFieldBinary(1, bytes));
-    EXPECT_EQ(bytes.GetSize(), rec->nBufferSize);
-    EXPECT_LT(bytes.GetSize(), 1000);
+    EXPECT_EQ(bytes.GetSize(), 1000);
+    EXPECT_FALSE(rs.IsFieldTruncated(1));
+    EXPECT_EQ(Text(rs, 1), hex);
+    ASSERT_TRUE(rs.MoveNext());
+    ASSERT_TRUE(rs.GetFieldBinary(1, bytes));
+    EXPECT_EQ(bytes.GetSize(), static_cast<INT_PTR>(Zelt::kMaxFieldLength));
     EXPECT_TRUE(rs.IsFieldTruncated(1));
-    EXPECT_EQ(Text(rs, 1).size(), static_cast<size_t>(rec->nBufferSize * 2));
 
     // Unbound, the whole value comes.
     CRRecordset whole(conn.database.get());
-    ASSERT_TRUE(whole.Open(L"SELECT b FROM " + t, RS_FORWARD_ONLY, RS_READONLY | RS_UNBOUND));
+    ASSERT_TRUE(whole.Open(L"SELECT b FROM " + t + L" ORDER BY id", RS_FORWARD_ONLY,
+                           RS_READONLY | RS_UNBOUND));
     ASSERT_TRUE(whole.GetFieldBinary(1, bytes));
     EXPECT_EQ(bytes.GetSize(), 1000);
     EXPECT_FALSE(whole.IsFieldTruncated(1));

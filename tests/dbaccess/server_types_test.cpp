@@ -398,35 +398,38 @@ TEST_P(ServerTypes, PostgreSQLValuesBeyondTheDriversStructuresSurvive)
 
 // MariaDB's zero dates and dates with a zero month or day, which its driver hands over as NULL
 // (or as such a structure) when asked for a timestamp: each shows as the value it is beside a
-// true NULL, and its literal reads back on the server as the same value.
+// true NULL, and its literal reads back on the server as the same value. So do its years, which
+// the driver hands over as numbers: with the digits the server writes (0000, 09).
 TEST_P(ServerTypes, MariaDBZeroDatesAreNoNulls)
 {
     if (GetParam().db != Db::MariaDB)
         GTEST_SKIP();
     const CString table = conn->Table(L"zero_dates");
     conn->Exec(L"CREATE TABLE " + table +
-               L" (id int, d date, dt datetime, ts timestamp NULL, dt6 datetime(6))");
+               L" (id int, d date, dt datetime, ts timestamp NULL, dt6 datetime(6), y year, "
+               L"y2 year(2))");
     conn->Exec(L"SET SESSION sql_mode = ''");
     conn->Exec(L"INSERT INTO " + table +
                L" VALUES (1, '0000-00-00', '0000-00-00 00:00:00', '0000-00-00 00:00:00', "
-               L"'0000-00-00 00:00:00'), (2, NULL, NULL, NULL, NULL), "
-               L"(3, '2020-00-00', '2020-00-00 10:00:00', NULL, '2020-01-00 01:02:03.123456'), "
-               L"(4, '2020-01-02', '2020-01-02 03:04:05', '2020-01-02 03:04:05', "
-               L"'2020-01-02 03:04:05.000001')");
+               L"'0000-00-00 00:00:00', 0, 2010), (2, NULL, NULL, NULL, NULL, NULL, NULL), "
+               L"(3, '2020-00-00', '2020-00-00 10:00:00', NULL, '2020-01-00 01:02:03.123456', "
+               L"1901, 2009), (4, '2020-01-02', '2020-01-02 03:04:05', '2020-01-02 03:04:05', "
+               L"'2020-01-02 03:04:05.000001', 2155, 2069)");
     const std::vector<std::vector<std::wstring>> shown = {
-        {L"0/00/00", L"0/00/00 00:00:00", L"0/00/00 00:00:00", L"0/00/00 00:00:00"},
-        {L"<null>", L"<null>", L"<null>", L"<null>"},
-        {L"2020/00/00", L"2020/00/00 10:00:00", L"<null>", L"2020/01/00 01:02:03.123456"},
+        {L"0/00/00", L"0/00/00 00:00:00", L"0/00/00 00:00:00", L"0/00/00 00:00:00", L"0000", L"10"},
+        {L"<null>", L"<null>", L"<null>", L"<null>", L"<null>", L"<null>"},
+        {L"2020/00/00", L"2020/00/00 10:00:00", L"<null>", L"2020/01/00 01:02:03.123456", L"1901",
+         L"09"},
         {L"2020/01/02", L"2020/01/02 03:04:05", L"2020/01/02 03:04:05",
-         L"2020/01/02 03:04:05.000001"},
+         L"2020/01/02 03:04:05.000001", L"2155", L"69"},
     };
-    const wchar_t* names[] = {L"d", L"dt", L"ts", L"dt6"};
+    const wchar_t* names[] = {L"d", L"dt", L"ts", L"dt6", L"y", L"y2"};
     CRDatabase& db = *conn->database;
     // Read with many rows to a block as well, where the program reads blocks.
     std::unique_ptr<Zelt::ICursor> c;
     ASSERT_EQ(ThrownMessage([&] {
                   c = OpenCursor(conn->database.get(), GetParam().kind,
-                                 L"SELECT d, dt, ts, dt6 FROM " + table + L" ORDER BY id",
+                                 L"SELECT d, dt, ts, dt6, y, y2 FROM " + table + L" ORDER BY id",
                                  RS_NUMERIC_AS_TEXT);
                   c->MoveFirst();
               }),
@@ -434,7 +437,7 @@ TEST_P(ServerTypes, MariaDBZeroDatesAreNoNulls)
     for (size_t row = 0; row < shown.size(); ++row)
     {
         ASSERT_FALSE(c->IsEOF()) << row + 1;
-        for (UINT col = 1; col <= 4; ++col)
+        for (UINT col = 1; col <= std::size(names); ++col)
         {
             EXPECT_EQ(Text(*c, col), shown[row][col - 1])
                 << "row " << row + 1 << ", column " << col;

@@ -91,6 +91,7 @@ TEST(TransactionStatements, PostgreSQLQueriesAreReadThroughASubqueryFromTheirQue
         {L"TABLE t", 0},
         {L"/* (x */ ((SELECT 1) UNION ALL (SELECT 2)) ORDER BY 1", 0},
         {L"WITH w AS (SELECT 'delete') SELECT * FROM w", 0},
+        {L"((WITH w AS (SELECT now()) SELECT * FROM w)) ORDER BY 1", 0},
         {changing + L"SELECT * FROM x", changing.size()},
         {changing + L"TABLE x", changing.size()},
         {list + L"(SELECT * FROM b)", list.size()},
