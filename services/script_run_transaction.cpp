@@ -27,7 +27,7 @@ CString CScriptRunTransaction::EndedNote()
         return CString();
     CString text;
     text.Format(LoadResString(m_bStatementRan ? IDS_SCRIPT_ENDED_TRANSACTION
-                                            : IDS_SCRIPT_TRANSACTION_ENDED_AT_FAILURE),
+                                              : IDS_SCRIPT_TRANSACTION_ENDED_AT_FAILURE),
                 m_strEndedAt.GetString());
     return text;
 }

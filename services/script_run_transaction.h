@@ -28,5 +28,5 @@ private:
     bool m_bOpened;
     bool m_bSeenEnded = false;
     bool m_bStatementRan = false; // the statement that ended it succeeded
-    CString m_strEndedAt;       // its first line
+    CString m_strEndedAt;         // its first line
 };
