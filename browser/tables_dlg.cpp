@@ -423,11 +423,13 @@ void CTablesDlg::OnDrop()
                     if (IsSameDBObjectName(selected[j], ordered[i]))
                         nProcType = procTypes[static_cast<size_t>(j)];
                 const CStringPair object = ordered[i];
-                m_pHelper->RunObjectStatement(&wait, [&] {
-                    return m_pHelper->DropObject(GetDropObjectKind(m_nObjectKind, nProcType),
-                                                 object);
-                });
-                dropped.push_back(ordered[i]);
+                // A row goes only with its object: no statement drops a kind the product
+                // cannot drop, and the row stays for it.
+                if (m_pHelper->RunObjectStatement(&wait, [&] {
+                        return m_pHelper->DropObject(GetDropObjectKind(m_nObjectKind, nProcType),
+                                                     object);
+                    }))
+                    dropped.push_back(ordered[i]);
                 wait.Step();
             }
         },
