@@ -47,10 +47,6 @@ public:
             kDropsEra,
         };
         BYTE nDriverDrops = kDropsNothing;
-        // A MariaDB or MySQL YEAR column, whose values the driver hands over as numbers
-        // (0 for 0000, 9 for a YEAR(2)'s 09): the text shows them with the digits the server
-        // writes (see PadIntegerText).
-        bool bMySQLYear = false;
     };
 
     // Where the cursor stands: the zero-based current row (-1 before the first row, -2 when a

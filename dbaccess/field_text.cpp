@@ -370,7 +370,7 @@ void SetUnsignedText(CString& out, ULONGLONG value)
 
 void PadIntegerText(CString& text, const Zelt::ICursor::CColumnDesc* desc)
 {
-    if (!desc || !desc->bMySQLYear || text.GetLength() != 1)
+    if (!desc || text.GetLength() != 1 || desc->strTypeName.CompareNoCase(L"year") != 0)
         return;
     text = text == L"0" ? CString(L"0000") : L"0" + text;
 }

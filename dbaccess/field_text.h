@@ -36,7 +36,7 @@ bool NarrowIntegerOfWide(const Zelt::ICursor::CColumnDesc* desc, UINT col, LONGL
 CTime TimestampToTime(const TIMESTAMP_STRUCT& ts, UINT col);
 
 // An integer's text as the server writes it where that has zeros in front: a MariaDB or MySQL
-// YEAR (CColumnDesc::bMySQLYear) 0 as 0000, and 1 to 9, which only a YEAR(2) holds, as 01 to
+// YEAR (its driver's type name "year") 0 as 0000, and 1 to 9, which only a YEAR(2) holds, as 01 to
 // 09. (The driver tells neither kind of YEAR from the other: a YEAR(2)'s 0 shows as 0000, which
 // it reads as the same value.) desc may be null.
 void PadIntegerText(CString& text, const Zelt::ICursor::CColumnDesc* desc);

@@ -144,7 +144,6 @@ bool CRRecordset::DescribeColumns()
         desc.bSizeIsLimit = false;
         desc.bServerText = c <= m_serverTexts.size() && m_serverTexts[c - 1];
         desc.nDriverDrops = CColumnDesc::kDropsNothing;
-        desc.bMySQLYear = false;
         if (postgres && (m_nOptions & RS_QUERY_MAY_STREAM) && !desc.bServerText)
             desc.nDriverDrops = PostgresDriverDrops(m_hStmt, c, sqlType);
         if (colAttributes)
@@ -331,13 +330,9 @@ bool CRRecordset::DescribeColumns()
             kind = Value;
             cType = desc.bUnsigned ? SQL_C_USHORT : SQL_C_SHORT;
             valueSize = 2;
-            // The driver describes a YEAR as a SMALLINT, and names its type.
+            // The driver describes a YEAR as a SMALLINT, and names its type (see PadIntegerText).
             if (m_pDatabase && m_pDatabase->GetDBMSKind() == DBMS_MYSQL)
-            {
-                CString typeName;
-                desc.bMySQLYear = ReadDriverTypeName(m_hStmt, c, typeName) &&
-                                  typeName.CompareNoCase(L"year") == 0;
-            }
+                ReadDriverTypeName(m_hStmt, c, desc.strTypeName);
             break;
         case SQL_NUMERIC:
         case SQL_DECIMAL:

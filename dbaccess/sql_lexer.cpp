@@ -48,12 +48,12 @@ void CSQLLexer::SetDialect(UINT dialect)
 void CSQLLexer::SetSeparator(const std::wstring& separator, bool bAnywhere)
 {
     m_separator = separator;
-    m_bCaseSensitive = bAnywhere;
-    m_bSlashSeparator = !bAnywhere && separator == L"/";
-    m_bWordSeparator =
-        !bAnywhere && std::all_of(separator.begin(), separator.end(), [](wchar_t ch) {
-            return ch == L'_' || ::IsCharAlphaNumericW(ch);
-        });
+    const bool bWord = std::all_of(separator.begin(), separator.end(), [](wchar_t ch) {
+        return ch == L'_' || ::IsCharAlphaNumericW(ch);
+    });
+    m_separatorMatch = bAnywhere                    ? SeparatorMatch::InItsOwnCase
+                       : bWord || separator == L"/" ? SeparatorMatch::AloneOnItsLine
+                                                    : SeparatorMatch::AnyCase;
     m_bBodyRules = separator == L";";
     BuildSpecialChars();
 }
@@ -228,10 +228,11 @@ bool CSQLLexer::IsSeparatorAt(std::wstring_view s, size_t i) const
     const size_t length = m_separator.size();
     if (length == 0 || i + length > s.size())
         return false;
-    if ((m_bCaseSensitive ? wcsncmp(s.data() + i, m_separator.c_str(), length)
-                          : _wcsnicmp(s.data() + i, m_separator.c_str(), length)) != 0)
+    if ((m_separatorMatch == SeparatorMatch::InItsOwnCase
+             ? wcsncmp(s.data() + i, m_separator.c_str(), length)
+             : _wcsnicmp(s.data() + i, m_separator.c_str(), length)) != 0)
         return false;
-    if (!m_bWordSeparator && !m_bSlashSeparator)
+    if (m_separatorMatch != SeparatorMatch::AloneOnItsLine)
         return true;
     // "GO" and "/" separate only alone on their line: "select go from t" holds a column named
     // go, and "where id = 10 /" + LF + "2" is one expression.

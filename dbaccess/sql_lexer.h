@@ -168,9 +168,16 @@ private:
 
     UINT m_nDialect = SQL_LEX_STANDARD;
     std::wstring m_separator;
-    bool m_bWordSeparator = false;
-    bool m_bSlashSeparator = false;
-    bool m_bCaseSensitive = false;
+    // How the separator is matched, settled by SetSeparator: in any case wherever it stands
+    // (";"), in any case alone on its line ("GO", "/"), or in its own case wherever it stands (a
+    // delimiter of MySQL's DELIMITER command).
+    enum class SeparatorMatch : unsigned char
+    {
+        AnyCase,
+        AloneOnItsLine,
+        InItsOwnCase,
+    };
+    SeparatorMatch m_separatorMatch = SeparatorMatch::AnyCase;
     bool m_bBodyRules = false; // bodies hold their own ";" (the separator is ";")
     bool m_bParens = false;    // PostgreSQL with ";": no statement ends inside parentheses
     bool m_special[128] = {};  // characters that may open a quote or comment or start the separator

@@ -7,11 +7,9 @@
 
 void CScriptRunTransaction::AfterStatement(LPCWSTR pszStatement, bool bRan)
 {
-    // The first statement after which the connection holds none is the one that ended it.
-    if (!m_bOpened || m_bSeenEnded || m_db.IsInTransaction())
+    if (m_state != State::Open || m_db.IsInTransaction())
         return;
-    m_bSeenEnded = true;
-    m_bStatementRan = bRan;
+    m_state = bRan ? State::EndedByStatement : State::EndedAtFailure;
     // Shown by its first line of code: a script's statements often start with comments.
     if (!CSQLScript::StripComments(pszStatement, m_strEndedAt, GetScriptDialect(m_db)))
         m_strEndedAt = pszStatement;
@@ -23,11 +21,13 @@ void CScriptRunTransaction::AfterStatement(LPCWSTR pszStatement, bool bRan)
 
 CString CScriptRunTransaction::EndedNote()
 {
-    if (!m_bSeenEnded || m_db.IsInTransaction())
+    if ((m_state != State::EndedByStatement && m_state != State::EndedAtFailure) ||
+        m_db.IsInTransaction())
         return CString();
     CString text;
-    text.Format(LoadResString(m_bStatementRan ? IDS_SCRIPT_ENDED_TRANSACTION
-                                              : IDS_SCRIPT_TRANSACTION_ENDED_AT_FAILURE),
+    text.Format(LoadResString(m_state == State::EndedByStatement
+                                  ? IDS_SCRIPT_ENDED_TRANSACTION
+                                  : IDS_SCRIPT_TRANSACTION_ENDED_AT_FAILURE),
                 m_strEndedAt.GetString());
     return text;
 }

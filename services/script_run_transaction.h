@@ -14,9 +14,12 @@ class CScriptRunTransaction
 {
 public:
     // bOpened: the run began a transaction of its own.
-    CScriptRunTransaction(CRDatabase& db, bool bOpened) : m_db(db), m_bOpened(bOpened) {}
+    CScriptRunTransaction(CRDatabase& db, bool bOpened)
+        : m_db(db), m_state(bOpened ? State::Open : State::NotOpened)
+    {}
 
-    // After each statement of the script; bRan: it succeeded.
+    // After each statement of the script; bRan: it succeeded. The first after which the
+    // connection holds no transaction is the one that ended the run's.
     void AfterStatement(LPCWSTR pszStatement, bool bRan);
     // Where no transaction is open any more although the run opened one: what the user is
     // told of it (which statement ended it, and how). Empty while one is open (a later BEGIN of
@@ -24,9 +27,15 @@ public:
     CString EndedNote();
 
 private:
+    enum class State
+    {
+        NotOpened,
+        Open,
+        EndedByStatement, // the statement that ended it ran (its COMMIT or ROLLBACK)
+        EndedAtFailure,   // the server rolled it back as the statement failed
+    };
+
     CRDatabase& m_db;
-    bool m_bOpened;
-    bool m_bSeenEnded = false;
-    bool m_bStatementRan = false; // the statement that ended it succeeded
-    CString m_strEndedAt;         // its first line
+    State m_state;
+    CString m_strEndedAt; // the statement that ended it, by its first line of code
 };
