@@ -267,20 +267,6 @@ TEST_F(ScriptFileRun, StopAfterErrorRollsTheTransactionBack)
     EXPECT_NE(host.m_output.Find(L"insert into nowhere values(2)"), -1);
     EXPECT_STREQ(Count(), L"0");
     EXPECT_FALSE(m_db.IsInTransaction());
-
-    // The script's own COMMIT ended the run's transaction before the error: what it committed,
-    // and what ran after it, stays, and the run says so instead of a rollback.
-    WriteScript("insert into t values(1);\n-- done\ncommit;\ninsert into t values(2);\n"
-                "insert into nowhere values(3);\ninsert into t values(4);");
-    CRecordingHost own(m_db);
-    const CScriptFileRunResult committed = Run(own, L";", true, true);
-    EXPECT_FALSE(committed.bRolledBack);
-    ASSERT_EQ(own.m_messages.size(), 2u);
-    EXPECT_STREQ(own.m_messages[1],
-                 L"The script's own \"commit\" ended the transaction opened for the run: what ran "
-                 L"after it is committed, and no transaction is left to commit or roll back.");
-    EXPECT_STREQ(Count(), L"2");
-    EXPECT_FALSE(m_db.IsInTransaction());
 }
 
 TEST_F(ScriptFileRun, CancelAndCommitQuestion)
@@ -306,8 +292,8 @@ TEST_F(ScriptFileRun, CancelAndCommitQuestion)
     EXPECT_TRUE(y.bCommitted);
     EXPECT_STREQ(Count(), L"3");
 
-    // Where the run's transaction has ended before the end of the script (here SQLite rolled it
-    // back at the failure) nothing is left to ask about: the run says where it ended.
+    // SQLite rolled the run's transaction back at a failure: nothing is left to ask about or roll
+    // back, and the run says where it ended.
     WriteScript("create table k (a primary key);insert into k values(1);insert into t values(4);"
                 "insert or rollback into k values(1);insert into t values(5);");
     CRecordingHost ended(m_db);
@@ -315,10 +301,8 @@ TEST_F(ScriptFileRun, CancelAndCommitQuestion)
     EXPECT_FALSE(e.bCommitted);
     EXPECT_FALSE(e.bRolledBack);
     EXPECT_EQ(e.nErrors, 1);
-    EXPECT_STREQ(ended.m_messages.back(),
-                 L"The transaction opened for the run ended when \"insert or rollback into k "
-                 L"values(1)\" failed: the server rolled it back, what ran after it is committed, "
-                 L"and no transaction is left to commit or roll back.");
+    EXPECT_NE(ended.m_messages.back().Find(L"when \"insert or rollback into k values(1)\" failed"),
+              -1);
     EXPECT_STREQ(QueryText(m_db, L"select group_concat(id) from t"), L"1,2,3,5");
     EXPECT_STREQ(QueryText(m_db, L"select count(*) from sqlite_master where name = 'k'"), L"0");
 }

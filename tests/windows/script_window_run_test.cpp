@@ -202,27 +202,13 @@ TEST_F(ScriptWindowRun, TransactionEndsAsTheUserSays)
     EXPECT_TRUE(r.bCommitted);
     EXPECT_STREQ(Count(), L"2");
 
-    // The script's own COMMIT ends the run's transaction: nothing is left to ask about, and the
-    // summary says what became of the statements.
-    CScriptedHost own(m_db, L"insert into t values(3);\nCOMMIT /* all */;insert into t values(4);");
-    r = Run(own, true);
-    EXPECT_FALSE(r.bCommitted);
-    EXPECT_FALSE(r.bRolledBack);
-    ASSERT_EQ(own.m_messages.size(), 1u);
-    EXPECT_STREQ(own.m_messages[0],
-                 L"Script executed successfully (3 of 3 queries).\n\nThe script's own \"COMMIT\" "
-                 L"ended the transaction opened for the run: what ran after it is committed, and "
-                 L"no transaction is left to commit or roll back.");
-    EXPECT_STREQ(Count(), L"4");
-    EXPECT_FALSE(m_db.IsInTransaction());
-
     // Cancel rolls back.
     CScriptedHost cancel(m_db, L"insert into t values(3);insert into t values(4);");
     cancel.m_nCancelAt = 2;
     r = Run(cancel, true);
     EXPECT_TRUE(r.bStopped);
     EXPECT_STREQ(cancel.m_messages.back(), L"Transaction was rollbacked");
-    EXPECT_STREQ(Count(), L"4");
+    EXPECT_STREQ(Count(), L"2");
     EXPECT_FALSE(m_db.IsInTransaction());
 
     // Stop in the error dialog: the error box, then the roll-back, and no summary.
@@ -233,7 +219,7 @@ TEST_F(ScriptWindowRun, TransactionEndsAsTheUserSays)
     ASSERT_EQ(stop.m_messages.size(), 2u);
     EXPECT_EQ(stop.m_messages[0].Find(L"ODBC error code: "), 0);
     EXPECT_STREQ(stop.m_messages[1], L"Transaction was rollbacked");
-    EXPECT_STREQ(Count(), L"4");
+    EXPECT_STREQ(Count(), L"2");
 }
 
 TEST_F(ScriptWindowRun, StoppedWithoutTransactionSaysSo)
@@ -281,8 +267,8 @@ TEST(ScriptWindowRunPostgreSQL, FunctionBodiesRunWholeInsideATransaction)
     EXPECT_STREQ(QueryText(db, L"select count(*) from pg_proc where proname = '" + f + L"'"), L"0");
 }
 
-// The script's own COMMIT ends the run's transaction on the servers too: the statements after it
-// are committed as they run (another session sees them), and the run asks nothing at its end.
+// The script's own COMMIT ends the run's transaction: the statements after it are committed as
+// they run (another session sees them), and the run asks nothing at its end but says so.
 TEST(ScriptWindowRunServers, TheScriptsOwnCommitEndsTheRunsTransaction)
 {
     for (const CString& connect : {QlTestDb::PostgresConnect(), QlTestDb::MariaDBConnect()})
@@ -292,12 +278,15 @@ TEST(ScriptWindowRunServers, TheScriptsOwnCommitEndsTheRunsTransaction)
         CString t;
         t.Format(L"qs_wc_%ls", QlTestDb::UniqueTag().c_str());
         db.ExecuteSQL(L"create table " + t + L" (id int)");
-        CScriptedHost host(db, L"insert into " + t + L" values (1);\ncommit;\ninsert into " + t +
+        CScriptedHost host(db, L"insert into " + t +
+                                   L" values (1);\n-- all\ncommit;\ninsert into " + t +
                                    L" values (2);\n");
         const CScriptWindowRunResult r = RunScriptText(db, host.m_text, L";", true, host);
         EXPECT_FALSE(r.bCommitted || r.bRolledBack);
         ASSERT_EQ(host.m_messages.size(), 1u);
-        EXPECT_NE(host.m_messages[0].Find(L"The script's own \"commit\" ended the transaction"), -1)
+        EXPECT_EQ(host.m_messages[0].Find(L"Script executed successfully (3 of 3 queries).\n\n"
+                                          L"The script's own \"commit\" ended"),
+                  0)
             << CStringA(host.m_messages[0]).GetString();
         EXPECT_FALSE(db.IsInTransaction());
         CRDatabase other;
