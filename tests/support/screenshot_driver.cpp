@@ -742,6 +742,27 @@ int wmain(int argc, wchar_t** argv)
     }
     shots.CloseAll();
 
+    // A run in a transaction of its own that the script's COMMIT ends: the summary says so.
+    program.PostCommand(ID_FILE_NEW);
+    ql::WaitFor([&] { return program.ActiveEditorText().empty(); }, 5000);
+    Sleep(300);
+    if (HWND editor = ql::CProgram::FindDescendant(program.ActiveChild(), L"RColorEditorClass"))
+        SendMessageW(editor, WM_SETTEXT, 0,
+                     (LPARAM)L"CREATE TEMP TABLE shots_log (a);\r\nINSERT INTO shots_log VALUES "
+                             L"(1);\r\nCOMMIT;\r\nINSERT INTO shots_log VALUES (2);\r\n");
+    if (HWND run = shots.Open([&] { program.PostCommand(ID_SCRIPT_EXECUTE_CURRENT); }))
+    {
+        SendMessageW(ql::CProgram::Item(run, 1037), BM_SETCHECK, BST_CHECKED, 0);
+        if (HWND box = shots.Open([&] { ql::CProgram::Click(run, IDOK); }))
+        {
+            shots.Picture(L"script-ended-transaction", box);
+            CShots::Close(box, IDOK);
+        }
+        else
+            shots.Missing(L"script-ended-transaction");
+    }
+    shots.CloseAll();
+
     QueryGridRefusals(program, shots);
     StoppedRows(program, shots);
     MariaDBGrid(program, shots);
