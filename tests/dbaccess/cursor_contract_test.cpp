@@ -460,49 +460,46 @@ TEST_P(CursorContract, NumbersHeldAsTextReportTheSameCType)
 }
 
 // A memory cursor keeps the texts of numbers, dates and times in fewer bytes than their
-// characters: every text comes back from each cursor as the server holds it, whatever form it is
-// kept in; so does every number held as text.
+// characters: each comes back from every cursor as the server holds it, as numbers held as text do.
 TEST_P(CursorContract, TextsComeBackCharacterForCharacter)
 {
-    // One of each form (packed_text_test holds the forms' edges): in the slot, in half bytes,
-    // as it is; empty, blank, beyond ASCII.
-    const std::vector<std::wstring> texts = {L"1999-01-01 12:00:00.500000",
-                                             L"-0.000",
-                                             L"0.14285714285714285",
-                                             L"2024-10-27 02:30:00+02",
-                                             L"2024-01-01 00:00:00 ",
-                                             L"0044-03-15 12:00:00 BC",
-                                             L"infinity",
-                                             L"",
-                                             L" ",
-                                             L"2024-01-01 00:00:0\u00e9",
-                                             L"\u0130"};
+    // One of each form (in the slot, in half bytes, as it is); empty, blank, beyond ASCII.
+    const std::wstring texts[] = {L"1999-01-01 12:00:00.500000",
+                                  L"-0.000",
+                                  L"0.14285714285714285",
+                                  L"2024-10-27 02:30:00+02",
+                                  L"2024-01-01 00:00:00 ",
+                                  L"0044-03-15 12:00:00 BC",
+                                  L"infinity",
+                                  L"",
+                                  L" ",
+                                  L"2024-01-01 00:00:0\u00e9",
+                                  L"\u0130"};
     const CString t = conn->Table(L"texts");
     conn->Exec(L"CREATE TABLE " + t + L" (id INTEGER, s VARCHAR(40))");
-    for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t i = 0; i < std::size(texts); ++i)
         conn->Exec(L"INSERT INTO " + t + L" VALUES (" + CString(std::to_wstring(i).c_str()) +
                    L", '" + CString(texts[i].c_str()) + L"')");
     auto c = Open(L"SELECT id, s FROM " + t + L" ORDER BY id");
     size_t row = 0;
     for (bool ok = c->MoveFirst(); ok && !c->IsEOF(); ok = c->MoveNext(), ++row)
     {
-        ASSERT_LT(row, texts.size());
+        ASSERT_LT(row, std::size(texts));
         const std::wstring& text = texts[row];
         SCOPED_TRACE(testing::Message() << "row " << row);
         EXPECT_EQ(Text(*c, 2), text);
         EXPECT_EQ(c->IsFieldEmpty(2), text.empty());
         EXPECT_FALSE(c->IsFieldHeldAsText(2));
-        // (The 8-bit text of the others is the code page's.)
+        CStringA narrow; // (beyond ASCII, the code page's)
+        ASSERT_TRUE(c->GetFieldTextA(2, narrow));
         if (std::all_of(text.begin(), text.end(), [](wchar_t ch) { return ch < 0x80; }))
         {
-            CStringA narrow;
-            ASSERT_TRUE(c->GetFieldTextA(2, narrow));
             EXPECT_EQ(std::string(narrow.GetString()), std::string(text.begin(), text.end()));
         }
     }
-    EXPECT_EQ(row, texts.size());
+    EXPECT_EQ(row, std::size(texts));
 
-    // Numbers held as text read as the source itself shows them.
+    // Numbers held as text read as the recordset itself shows them.
     const CString n = conn->Table(L"numbers");
     const CString dbl = GetParam().db == Db::PostgreSQL ? L"DOUBLE PRECISION" : L"DOUBLE";
     conn->Exec(L"CREATE TABLE " + n + L" (id INTEGER, d " + dbl + L", num NUMERIC(30,10))");
@@ -510,21 +507,21 @@ TEST_P(CursorContract, TextsComeBackCharacterForCharacter)
                L" VALUES (1, 1.0 / 7, 0.1428571429), (2, 1e300, 12345678901234567890.5), "
                L"(3, -2.5, -0.0000000001), (4, 123456789.125, 0), (5, 0.1, 99999999999999999999)");
     const CString select = L"SELECT id, d, num FROM " + n + L" ORDER BY id";
-    std::vector<std::wstring> expected;
-    {
-        CRRecordset rs(conn->database.get());
-        rs.Open(select, RS_FORWARD_ONLY, RS_READONLY | RS_NUMERIC_AS_TEXT);
-        for (; !rs.IsEOF(); rs.MoveNext())
+    auto readAll = [](Zelt::ICursor& rows) {
+        std::vector<std::wstring> read;
+        for (; !rows.IsEOF(); rows.MoveNext())
             for (UINT col = 2; col <= 3; ++col)
-                expected.push_back(Text(rs, col));
-    }
+                read.push_back(Text(rows, col));
+        return read;
+    };
+    CRRecordset rs(conn->database.get());
+    rs.Open(select, RS_FORWARD_ONLY, RS_READONLY | RS_NUMERIC_AS_TEXT);
+    const std::vector<std::wstring> expected = readAll(rs);
+    rs.Close();
     ASSERT_EQ(expected.size(), 10u);
-    std::vector<std::wstring> read;
     c = Open(select, RS_NUMERIC_AS_TEXT);
-    for (bool ok = c->MoveFirst(); ok && !c->IsEOF(); ok = c->MoveNext())
-        for (UINT col = 2; col <= 3; ++col)
-            read.push_back(Text(*c, col));
-    EXPECT_EQ(read, expected);
+    c->MoveFirst();
+    EXPECT_EQ(readAll(*c), expected);
 }
 
 // SQLite's driver describes a column declared INTEGER or SMALLINT as such, yet any of its values

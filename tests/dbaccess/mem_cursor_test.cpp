@@ -5,6 +5,7 @@
 #include "dbaccess/mem_cursor.h"
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 using namespace QlRsTest;
@@ -297,44 +298,38 @@ TEST_F(MemCursor, RowsChangeInPlaceWhileTheSourceReadsOn)
     EXPECT_TRUE(c->IsFieldNull(3));
 }
 
-// Texts typed into a window's rows are kept as those read are, compactly where they can be, and
-// read back as typed: in a text column, and held as text in a number's column.
+// Texts typed into a window's rows are kept as those read are, and read back as typed.
 TEST_F(MemCursor, TypedTextsReadBackAsTyped)
 {
     auto c = Open();
     c->ReadToEnd();
-    struct Typed
-    {
-        const wchar_t* d; // held as text where it is no number
-        const wchar_t* s;
-        bool heldAsText;
-    };
-    const Typed typed[] = {{L"1.2.3", L"2024-01-01 00:00:17.25", true},
-                           {L"1.2.3.4.5.6.7.8", L"1999-01-01 12:00:00.5+01:30", true},
-                           {L"--", L"12:00", true},
-                           {L"x 1", L"2024-01-01T00:00:00", true},
-                           {L"0.5", L"", false}};
+    // A number's column (held as text where it is no number) and a text column; rows inserted
+    // and replaced by turns.
+    const std::tuple<const wchar_t*, const wchar_t*, bool> typed[] = {
+        {L"1.2.3", L"2024-01-01 00:00:17.25", true},
+        {L"1.2.3.4.5.6.7.8", L"1999-01-01 12:00:00.5+01:30", true},
+        {L"--", L"12:00", true},
+        {L"x 1", L"2024-01-01T00:00:00", true},
+        {L"0.5", L"", false}};
     std::vector<Zelt::CMemCursor::CFieldText> fields(4);
-    int row = 0;
-    for (const Typed& t : typed)
+    for (int row = 0; row < static_cast<int>(std::size(typed)); ++row)
     {
-        fields[1] = {true, false, t.d};
-        fields[3] = {true, false, t.s};
+        fields[1] = {true, false, std::get<0>(typed[row])};
+        fields[3] = {true, false, std::get<1>(typed[row])};
         ASSERT_TRUE(row % 2 ? c->ReplaceRowFields(row, fields) : c->InsertRowFields(row, fields));
-        ++row;
     }
-    row = 0;
-    for (const Typed& t : typed)
+    int row = 0;
+    for (const auto& [d, s, heldAsText] : typed)
     {
         SCOPED_TRACE(row);
         ASSERT_TRUE(c->SetAbsolutePosition(++row));
-        EXPECT_EQ(c->IsFieldHeldAsText(2), t.heldAsText);
-        EXPECT_EQ(Text(*c, 2), t.d);
-        EXPECT_EQ(Text(*c, 4), t.s);
-        EXPECT_EQ(c->IsFieldEmpty(4), *t.s == 0);
+        EXPECT_EQ(c->IsFieldHeldAsText(2), heldAsText);
+        EXPECT_EQ(Text(*c, 2), d);
+        EXPECT_EQ(Text(*c, 4), s);
+        EXPECT_EQ(c->IsFieldEmpty(4), *s == 0);
         CStringA narrow;
         ASSERT_TRUE(c->GetFieldTextA(4, narrow));
-        EXPECT_EQ(std::wstring(CString(narrow)), t.s);
+        EXPECT_EQ(std::wstring(CString(narrow)), s);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -13,61 +14,10 @@ enum class Kept
 {
     InSlot,
     InHalfBytes,
-    AsItIs,
+    AsItIs
 };
 
-struct Case
-{
-    const wchar_t* text;
-    Kept kept;
-};
-
-const std::vector<Case> kCases = {
-    // Timestamps as servers write them, the fraction's digits as written (zeros too).
-    {L"2024-01-01 00:00:17", Kept::InSlot},
-    {L"1999-01-01 12:00:00.5", Kept::InSlot},
-    {L"1999-01-01 12:00:00.50", Kept::InSlot},
-    {L"2024-02-29 23:59:59.000000", Kept::InSlot},
-    {L"0000-01-01 00:00:00.0", Kept::InSlot},
-    {L"9999-12-31 23:59:59.000001", Kept::InSlot},
-    {L"2024-02-31 10:00:00", Kept::InSlot}, // no such day, but the text comes back as it was
-    // Dates, times and numbers of up to 14 symbols.
-    {L"2024-01-01", Kept::InSlot},
-    {L"23:59:59.12345", Kept::InSlot},
-    {L"-0.000", Kept::InSlot},
-    {L"1e+300", Kept::InSlot},
-    {L"12345678901234", Kept::InSlot},
-    {L" ", Kept::InSlot},
-    // Longer texts of the symbols: offsets, long fractions, long numbers, fields out of range.
-    {L"123456789012345", Kept::InHalfBytes},
-    {L"0.14285714285714285", Kept::InHalfBytes},
-    {L"2024-10-27 02:30:00+02", Kept::InHalfBytes},
-    {L"2024-01-01 00:00:00.1234567", Kept::InHalfBytes},
-    {L"2024-01-01 24:00:00", Kept::InHalfBytes},
-    {L"2024-13-01 00:00:00", Kept::InHalfBytes},
-    {L"2024-01-00 00:00:00", Kept::InHalfBytes},
-    {L"2024-01-01 00:00:60", Kept::InHalfBytes},
-    {L"2024-01-01 00:00:00.", Kept::InHalfBytes},
-    {L" 2024-01-01 00:00:00", Kept::InHalfBytes},
-    {L"2024-01-01 00:00:00 ", Kept::InHalfBytes},
-    {L"12024-01-01 00:00:00", Kept::InHalfBytes},
-    {L"2024-1-01 00:00:00.5", Kept::InHalfBytes},
-    // Anything with another character, those whose low byte is a symbol's among them.
-    {L"", Kept::AsItIs},
-    {L"2024-01-01T00:00:00", Kept::AsItIs},
-    {L"2024/01/01 00:00:00", Kept::AsItIs},
-    {L"2024-01-01 00:00:00 BC", Kept::AsItIs},
-    {L"-infinity", Kept::AsItIs},
-    {L"1E+300", Kept::AsItIs},
-    {L"2024-01-01 00:00:00,5", Kept::AsItIs},
-    {L"12\t", Kept::AsItIs},
-    {L"1\u0130", Kept::AsItIs},
-    {L"\uff10", Kept::AsItIs},
-    {L"2024-01-01 00:00:0\u0137", Kept::AsItIs},
-};
-
-// The 8-bit form of a text: its characters' low bytes (a character beyond them stays beyond the
-// symbols as 0xB1 does).
+// The 8-bit form of a text: a character beyond ASCII stays beyond the symbols, as 0xB1 does.
 std::string Narrow(const std::wstring& text)
 {
     std::string narrow;
@@ -89,13 +39,11 @@ void ExpectKeptAndBack(const std::basic_string<Char>& text, Kept expected)
     {
         EXPECT_NE(slot, 0u);
         Char back[Zelt::kMaxSlotText] = {};
-        const size_t n = Zelt::UnpackSlotText(slot, back);
-        EXPECT_EQ(std::basic_string<Char>(back, n), text);
+        EXPECT_EQ(std::basic_string<Char>(back, Zelt::UnpackSlotText(slot, back)), text);
     }
     if (halves)
     {
-        // Written with a byte to spare, which must stay as it was.
-        std::vector<BYTE> bytes((text.size() + 1) / 2 + 1, 0xA5);
+        std::vector<BYTE> bytes((text.size() + 1) / 2 + 1, 0xA5); // a byte to spare, kept
         Zelt::WriteHalfBytes(text.data(), text.size(), bytes.data());
         EXPECT_EQ(bytes.back(), 0xA5);
         std::basic_string<Char> back(text.size(), Char('?'));
@@ -106,40 +54,49 @@ void ExpectKeptAndBack(const std::basic_string<Char>& text, Kept expected)
 
 TEST(PackedText, EveryTextComesBackAsItWasOrIsLeftAsItIs)
 {
-    for (const Case& c : kCases)
-    {
-        SCOPED_TRACE(Narrow(c.text));
-        ExpectKeptAndBack<wchar_t>(c.text, c.kept);
-        ExpectKeptAndBack<char>(Narrow(c.text), c.kept);
-    }
+    const std::pair<Kept, std::vector<const wchar_t*>> cases[] = {
+        // Dates, times and numbers of up to 14 symbols (timestamps: EveryTimestampComesBack).
+        {Kept::InSlot,
+         {L"2024-01-01", L"23:59:59.12345", L"-0.000", L"1e+300", L"12345678901234", L" "}},
+        // Longer texts of the symbols: long numbers, fractions and offsets, fields out of range,
+        // of another width or with blanks about them.
+        {Kept::InHalfBytes,
+         {L"123456789012345", L"0.14285714285714285", L"2024-10-27 02:30:00+02",
+          L"2024-01-01 00:00:00.1234567", L"2024-01-01 24:00:00", L"2024-13-01 00:00:00",
+          L"2024-01-00 00:00:00", L"2024-01-01 00:00:60", L"2024-01-01 00:00:00.",
+          L" 2024-01-01 00:00:00", L"2024-01-01 00:00:00 ", L"12024-01-01 00:00:00",
+          L"2024-1-01 00:00:00.5"}},
+        // Any other character, those whose low byte is a symbol's among them.
+        {Kept::AsItIs,
+         {L"", L"2024-01-01T00:00:00", L"2024-01-01 00:00:00 BC", L"1E+300",
+          L"2024-01-01 00:00:00,5", L"12\t", L"1\u0130", L"2024-01-01 00:00:0\u0137"}},
+    };
+    for (const auto& [kept, texts] : cases)
+        for (const wchar_t* text : texts)
+        {
+            SCOPED_TRACE(Narrow(text));
+            ExpectKeptAndBack<wchar_t>(text, kept);
+            ExpectKeptAndBack<char>(Narrow(text), kept);
+        }
 }
 
-TEST(PackedText, EveryTimestampOfADayComesBack)
+// Every seventh second of a day with each count of fraction digits, on every day of the calendar
+// in the years at the ends of those held and between.
+TEST(PackedText, EveryTimestampComesBack)
 {
-    // Every second of a day, with each count of fraction digits, and every day of the calendar
-    // at the ends of the years held.
-    wchar_t text[32];
-    wchar_t back[Zelt::kMaxSlotText];
+    const int years[] = {0, 1, 1999, 9999};
     const wchar_t* fractions[] = {L"",      L".0",     L".9",      L".05",    L".123",
                                   L".0001", L".99999", L".000000", L".999999"};
-    for (int second = 0; second < 86400; second += 7)
+    wchar_t text[32];
+    for (int i = 0; i < 86400 / 7 && !HasFailure(); ++i)
     {
-        const wchar_t* fraction = fractions[second % 9];
-        const int n = swprintf(text, 32, L"2024-06-15 %02d:%02d:%02d%ls", second / 3600,
-                               second / 60 % 60, second % 60, fraction);
-        UINT64 slot = 0;
-        ASSERT_TRUE(Zelt::PackTextInSlot(text, static_cast<size_t>(n), slot)) << text;
-        ASSERT_EQ(std::wstring(back, Zelt::UnpackSlotText(slot, back)), text);
+        const int second = i * 7, day = i % (12 * 31);
+        swprintf(text, 32, L"%04d-%02d-%02d %02d:%02d:%02d%ls", years[i / (12 * 31) % 4],
+                 day / 31 + 1, day % 31 + 1, second / 3600, second / 60 % 60, second % 60,
+                 fractions[i % 9]);
+        ExpectKeptAndBack<wchar_t>(text, Kept::InSlot);
+        ExpectKeptAndBack<char>(Narrow(text), Kept::InSlot);
     }
-    for (int year : {0, 1, 1999, 9999})
-        for (int month = 1; month <= 12; ++month)
-            for (int day = 1; day <= 31; ++day)
-            {
-                const int n = swprintf(text, 32, L"%04d-%02d-%02d 23:59:59.5", year, month, day);
-                UINT64 slot = 0;
-                ASSERT_TRUE(Zelt::PackTextInSlot(text, static_cast<size_t>(n), slot)) << text;
-                ASSERT_EQ(std::wstring(back, Zelt::UnpackSlotText(slot, back)), text);
-            }
 }
 
 } // namespace

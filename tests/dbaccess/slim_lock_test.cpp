@@ -1,7 +1,5 @@
-// The slim condition: a timed wait answers whether its condition holds, whatever notices came
-// that left it false. A read ahead's reader waits so for rows while its window answers the user,
-// and its stop waits so for the thread. (What a hand-over and a timed wait cost is
-// bench/slim_lock's.)
+// A timed wait on the slim condition answers whether its condition holds, whatever notices came
+// that left it false.
 #include "dbaccess/slim_lock.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +10,16 @@
 
 namespace {
 
-// Bounds a wait that only a fault makes long (a notice that never arrives).
-const auto kFaultWait = std::chrono::seconds(60);
-
 TEST(SlimCondition, ATimedWaitAnswersWhetherItsConditionHolds)
 {
     CSlimLock lock;
     CSlimCondition changed;
     bool ready = false;
-    // Notices that leave the condition false, given until the waiter has stopped waiting.
+    auto waitFor = [&](auto timeout) {
+        std::unique_lock<CSlimLock> held(lock);
+        return changed.wait_for(held, timeout, [&] { return ready; });
+    };
+    // Notices that leave the condition false wake the waiter before its time: it waits on.
     std::atomic<bool> done{false};
     std::thread early([&] {
         while (!done)
@@ -31,25 +30,17 @@ TEST(SlimCondition, ATimedWaitAnswersWhetherItsConditionHolds)
             std::this_thread::yield();
         }
     });
-    {
-        std::unique_lock<CSlimLock> held(lock);
-        EXPECT_FALSE(changed.wait_for(held, std::chrono::milliseconds(0), [&] { return ready; }));
-        EXPECT_FALSE(changed.wait_for(held, std::chrono::milliseconds(50), [&] { return ready; }));
-    }
+    EXPECT_FALSE(waitFor(std::chrono::milliseconds(0)));
+    EXPECT_FALSE(waitFor(std::chrono::milliseconds(50)));
     done = true;
     early.join();
-    // The notice that makes it hold ends the wait with true.
+    // The notice that makes it hold ends the wait with true (60 s only if it never comes).
     std::thread notifier([&] {
-        {
-            std::lock_guard<CSlimLock> held(lock);
-            ready = true;
-        }
+        std::lock_guard<CSlimLock> held(lock);
+        ready = true;
         changed.notify_all();
     });
-    {
-        std::unique_lock<CSlimLock> held(lock);
-        EXPECT_TRUE(changed.wait_for(held, kFaultWait, [&] { return ready; }));
-    }
+    EXPECT_TRUE(waitFor(std::chrono::seconds(60)));
     notifier.join();
 }
 
