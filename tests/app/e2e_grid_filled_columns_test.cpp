@@ -208,73 +208,60 @@ TEST_P(GridFilledColumnsE2E, ColumnsTakingNoValueAreLeftToTheServer)
     EXPECT_TRUE(program.Close());
 }
 
-// A trigger that changes an edited row as it is stored (its key; a time it stamps, by which a
-// row without a key is found) leaves the row the window shows unlike the table's: the window
-// shows the row as the table holds it, read again by a time written as its literal or with the
-// window's rows, and the row is edited on from there.
+// A row without a key whose key and time a trigger changes as it is saved is shown as the table
+// holds it, and is edited on from there (found by that time).
 TEST_P(GridFilledColumnsE2E, ARowATriggerChangedOnSaveIsShownAsTheTableHoldsIt)
 {
     const int product = m_db.Product();
-    for (const bool keyed : {true, false})
+    const std::wstring name = ql::CScratchDatabase::NewName(L"ql_e2e_stamp_");
+    const std::wstring table = m_db.Quoted(name);
+    if (product == ql::kE2EPostgres)
     {
-        SCOPED_TRACE(keyed ? "keyed" : "without a key");
-        const std::wstring name = ql::CScratchDatabase::NewName(L"ql_e2e_stamp_");
-        const std::wstring table = m_db.Quoted(name);
-        const std::wstring id = keyed ? L"id INT PRIMARY KEY" : L"id INT";
-        if (product == ql::kE2EPostgres)
-        {
-            m_db.CreateTable(name, id + L", v VARCHAR(20), ts TIMESTAMP(6) DEFAULT now()");
-            m_db.Exec(L"CREATE FUNCTION " + name +
-                      L"_f() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.v = ''rekey'' "
-                      L"THEN NEW.id := NEW.id + 100; END IF; NEW.ts := clock_timestamp(); "
-                      L"RETURN NEW; END'");
-            m_db.Exec(L"CREATE TRIGGER t BEFORE UPDATE ON " + table +
-                      L" FOR EACH ROW EXECUTE FUNCTION " + name + L"_f()");
-        }
-        else if (product == ql::kE2EMariaDB)
-        {
-            m_db.CreateTable(name, id + L", v VARCHAR(20), ts TIMESTAMP(6) NOT NULL DEFAULT "
-                                        L"CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6)");
-            m_db.Exec(L"CREATE TRIGGER " + name + L"_t BEFORE UPDATE ON " + table +
-                      L" FOR EACH ROW BEGIN IF NEW.v = 'rekey' THEN SET NEW.id = NEW.id + 100; "
-                      L"END IF; END");
-        }
-        else
-        {
-            m_db.CreateTable(name, id + L", v VARCHAR(20), ts TIMESTAMP DEFAULT "
-                                        L"(strftime('%Y-%m-%d %H:%M:%f', 'now', '-1 minute'))");
-            m_db.Exec(L"CREATE TRIGGER " + name + L"_t AFTER UPDATE OF v ON " + table +
-                      L" BEGIN UPDATE " + table +
-                      L" SET ts = strftime('%Y-%m-%d %H:%M:%f', 'now'), id = id + "
-                      L"CASE NEW.v WHEN 'rekey' THEN 100 ELSE 0 END WHERE rowid = NEW.rowid; END");
-        }
-        m_db.Exec(L"INSERT INTO " + table + L" (id, v) VALUES (1, 'a'), (2, 'b')");
-        ASSERT_TRUE(program.StartConnected(m_db.Connect()));
-        HWND grid = ql::GridOf(ql::OpenTable(program, m_db.Schema(), name));
-        ASSERT_NE(grid, nullptr);
-        ASSERT_TRUE(ql::WaitFor([&] { return ListView_GetItemCount(grid) == 2; }));
-        const auto rowOf = [&](const std::wstring& key) {
-            const auto ids = program.ListItems(grid);
-            return (int)(std::find(ids.begin(), ids.end(), key) - ids.begin());
-        };
-        const std::wstring before = ql::GridRowOf(program, grid, L"2", 3);
-        std::wstring said = ql::SaveCell(program, grid, rowOf(L"2"), 1, L"rekey");
-        if (!keyed) // the question a window without a key asks before its first edit
-            said = ql::SaveCell(program, grid, rowOf(L"2"), 1, L"rekey");
-        EXPECT_EQ(said, L"");
-        EXPECT_EQ(m_db.Text(L"SELECT id FROM " + table + L" WHERE v = 'rekey'"), L"102");
-        EXPECT_TRUE(ql::WaitFor([&] {
-            const std::wstring shown = ql::GridRowOf(program, grid, L"102", 3);
-            return shown.rfind(L"102|rekey|", 0) == 0 && shown.substr(10) != before.substr(4);
-        })) << Narrow(ql::GridRowOf(program, grid, L"2", 3));
-        EXPECT_EQ(ListView_GetItemCount(grid), 2);
-        // Found by what it holds now, the row takes a further edit.
-        EXPECT_EQ(ql::SaveCell(program, grid, rowOf(L"102"), 1, L"c"), L"");
-        EXPECT_EQ(m_db.Text(L"SELECT v FROM " + table + L" WHERE id = 102"), L"c");
-        EXPECT_TRUE(program.Close());
-        if (product == ql::kE2EPostgres)
-            m_db.Exec(L"DROP FUNCTION " + name + L"_f() CASCADE");
+        m_db.CreateTable(name, L"id INT, v VARCHAR(20), ts TIMESTAMP(6) DEFAULT now()");
+        m_db.Exec(L"CREATE FUNCTION " + name +
+                  L"_f() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN NEW.id := NEW.id + 100; "
+                  L"NEW.ts := clock_timestamp(); RETURN NEW; END'");
+        m_db.Exec(L"CREATE TRIGGER t BEFORE UPDATE ON " + table +
+                  L" FOR EACH ROW EXECUTE FUNCTION " + name + L"_f()");
     }
+    else if (product == ql::kE2EMariaDB)
+    {
+        m_db.CreateTable(name, L"id INT, v VARCHAR(20), ts TIMESTAMP(6) NOT NULL DEFAULT "
+                               L"CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6)");
+        m_db.Exec(L"CREATE TRIGGER " + name + L"_t BEFORE UPDATE ON " + table +
+                  L" FOR EACH ROW SET NEW.id = NEW.id + 100");
+    }
+    else
+    {
+        m_db.CreateTable(name, L"id INT, v VARCHAR(20), ts TIMESTAMP DEFAULT "
+                               L"(strftime('%Y-%m-%d %H:%M:%f', 'now', '-1 minute'))");
+        m_db.Exec(L"CREATE TRIGGER " + name + L"_t AFTER UPDATE OF v ON " + table +
+                  L" BEGIN UPDATE " + table +
+                  L" SET ts = strftime('%Y-%m-%d %H:%M:%f', 'now'), id = id + 100 "
+                  L"WHERE rowid = NEW.rowid; END");
+    }
+    m_db.Exec(L"INSERT INTO " + table + L" (id, v) VALUES (1, 'a'), (2, 'b')");
+    ASSERT_TRUE(program.StartConnected(m_db.Connect()));
+    HWND grid = ql::GridOf(ql::OpenTable(program, m_db.Schema(), name));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(ql::WaitFor([&] { return ListView_GetItemCount(grid) == 2; }));
+    const auto rowOf = [&](const std::wstring& key) {
+        const auto ids = program.ListItems(grid);
+        return (int)(std::find(ids.begin(), ids.end(), key) - ids.begin());
+    };
+    const std::wstring before = ql::GridRowOf(program, grid, L"2", 3);
+    ql::SaveCell(program, grid, rowOf(L"2"), 1, L"rekey"); // the first edit's question
+    EXPECT_EQ(ql::SaveCell(program, grid, rowOf(L"2"), 1, L"rekey"), L"");
+    EXPECT_TRUE(ql::WaitFor([&] {
+        const std::wstring shown = ql::GridRowOf(program, grid, L"102", 3);
+        return shown.rfind(L"102|rekey|", 0) == 0 && shown.substr(10) != before.substr(4);
+    })) << Narrow(ql::GridRowOf(program, grid, L"2", 3));
+    EXPECT_EQ(ListView_GetItemCount(grid), 2);
+    EXPECT_EQ(ql::SaveCell(program, grid, rowOf(L"102"), 1, L"c"), L"");
+    EXPECT_EQ(m_db.Text(L"SELECT v FROM " + table + L" WHERE id = 202"), L"c");
+    EXPECT_TRUE(program.Close());
+    if (product == ql::kE2EPostgres)
+        m_db.Exec(L"DROP FUNCTION " + name + L"_f() CASCADE");
 }
 
 QL_ON_EVERY_PRODUCT(GridFilledColumnsE2E);

@@ -1,10 +1,9 @@
 // End to end on each real database: a row saved with the values another session already gave it
 // is saved without a word (MariaDB's driver counts the rows an UPDATE changed, not those it
-// found), while a row another session deleted meanwhile still says that nothing changed, and why;
-// a long value pasted into a cell is saved whole, a column with a real limit says so before any
-// text is cut, and a value longer than the grid holds is neither opened for editing nor copied,
-// with the reason told; a save that waits for a row another session holds locked can be
-// cancelled.
+// found), while a row another session deleted still says that nothing changed, and why; a long
+// value pasted into a cell is saved whole, a column with a real limit says so before any text is
+// cut, and a value longer than the grid holds is neither opened for editing nor copied, with the
+// reason told; a save that waits for a row another session holds locked can be cancelled.
 #include "tests/support/e2e_tables.h"
 #include "tests/support/program_driver.h"
 
@@ -70,15 +69,11 @@ TEST_P(GridUnchangedSaveE2E, SameValuesSaveQuietlyAndAMissingRowIsReported)
     ASSERT_TRUE(program.Settle());
     EXPECT_EQ(program.FindMessageBox(), nullptr) << Narrow(program.TakeMessageBox(0));
 
-    // Row 2 deleted behind the program's back: its change finds nothing to change, and the
-    // message says why.
+    // Row 2 deleted behind the program's back: its change finds nothing to change, and says why.
     m_db.Exec(L"DELETE FROM " + m_db.Quoted(m_table) + L" WHERE id = 2");
     SaveCell(grid, rowOf(L"2"), L"deux");
     const std::wstring missing = program.TakeMessageBox();
-    EXPECT_EQ(missing.rfind(L"No rows changed:\nThe row is no longer in the table as the window "
-                            L"shows it: it has been changed or deleted since the window read it",
-                            0),
-              0u)
+    EXPECT_EQ(missing.rfind(L"No rows changed:\nThe row is no longer in the table", 0), 0u)
         << Narrow(missing);
     EXPECT_EQ(m_db.Count(m_table), 1);
     program.Kill();

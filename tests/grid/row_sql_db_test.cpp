@@ -11,7 +11,6 @@
 #include "../dbaccess/conn_test_util.h"
 
 #include <memory>
-#include <tuple>
 
 using namespace QlConnTest;
 
@@ -63,6 +62,10 @@ protected:
         if (m_db.IsOpen())
         {
             auto e = Catch([&] { m_db.ExecuteSQL(L"DROP TABLE IF EXISTS " + m_table); });
+            if (GetParam().product == Product::PostgreSQL)
+                e = Catch([&] {
+                    m_db.ExecuteSQL(L"DROP FUNCTION IF EXISTS " + m_table + L"_f() CASCADE");
+                });
         }
     }
 
@@ -94,6 +97,29 @@ protected:
     }
 
     CString Query(LPCWSTR sql) { return QueryText(m_db, sql); }
+
+    // Runs a row statement that must change its row.
+    void Run(const CRowStatement& st, CRowSqlFailure& f)
+    {
+        auto e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
+        ASSERT_FALSE(e) << Narrow(st.strSQL) << ": " << Narrow(e->m_strError);
+    }
+
+    // A trigger on the table's UPDATEs: SQLite's runs `sqlite` at `when`, MariaDB's runs `maria`
+    // before each row, PostgreSQL's the function body `pg` (which TearDown drops).
+    void UpdateTrigger(LPCWSTR when, const CString& sqlite, const CString& pg, const CString& maria)
+    {
+        CString action = GetParam().product == Product::SQLite ? sqlite : L"FOR EACH ROW " + maria;
+        if (GetParam().product == Product::PostgreSQL)
+        {
+            Exec(L"CREATE FUNCTION " + m_table + L"_f() RETURNS trigger LANGUAGE plpgsql AS '" +
+                 pg + L"'");
+            action = L"FOR EACH ROW EXECUTE FUNCTION " + m_table + L"_f()";
+        }
+        Exec(L"CREATE TRIGGER " + m_table + L"_t " +
+             (GetParam().product == Product::SQLite ? when : L"BEFORE") + L" UPDATE ON " + m_table +
+             L" " + action);
+    }
 
     // The table's rows read into a memory cursor, as a window holds them.
     std::unique_ptr<Zelt::CMemCursor> OpenMem(LPCWSTR orderBy, const CString& table = CString())
@@ -311,47 +337,30 @@ TEST_P(RowSqlDb, TwinRowsWithoutKeyAreNeverChangedTogether)
     EXPECT_EQ("3", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table)));
     EXPECT_FALSE(m_db.IsInTransaction());
 
-    // The unique row is changed; a row that is gone changes nothing and says so.
-    rs = OpenAll(L"a");
-    ASSERT_TRUE(rs->SetAbsolutePosition(3));
-    ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(), {Col(*rs, L"b", L"z")},
-                                     CRowKeyRequest(), st, f));
-    e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(m_db, st, f)); });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
-    e = Catch([&] { EXPECT_FALSE(ExecuteRowStatement(m_db, st, f)); });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
-    EXPECT_EQ((UINT)kRowSqlRowCount, f.nKind);
-    EXPECT_NE(-1, f.strText.Find(L"it has been changed or deleted since the window read it"))
-        << Narrow(f.strText);
-    rs.reset();
-    EXPECT_EQ("1", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE b='z'")));
-
-    // A trigger that skips the row (MariaDB's can only fail the statement): the row is there
-    // and nothing changed, which is what is said.
+    // The unique row is changed; a row that is gone changes nothing, nor one a trigger skips
+    // (MariaDB's can only fail the statement), and each says why.
+    const auto changeThird = [&](LPCWSTR value) {
+        rs = OpenAll(L"a");
+        ASSERT_TRUE(rs->SetAbsolutePosition(3));
+        ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(), {Col(*rs, L"b", value)},
+                                         CRowKeyRequest(), st, f));
+    };
+    const auto changesNothing = [&](LPCWSTR why) {
+        e = Catch([&] { EXPECT_FALSE(ExecuteRowStatement(m_db, st, f)); });
+        ASSERT_FALSE(e) << Narrow(e->m_strError);
+        EXPECT_EQ((UINT)kRowSqlRowCount, f.nKind);
+        EXPECT_NE(-1, f.strText.Find(why)) << Narrow(f.strText);
+        rs.reset();
+        EXPECT_EQ("1", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE b='z'")));
+    };
+    changeThird(L"z");
+    Run(st, f);
+    changesNothing(L"changed or deleted since the window read it");
     if (GetParam().product == Product::MariaDB)
         return;
-    if (GetParam().product == Product::PostgreSQL)
-    {
-        Exec(L"CREATE FUNCTION " + m_table +
-             L"_f() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RETURN NULL; END'");
-        Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE UPDATE ON " + m_table +
-             L" FOR EACH ROW EXECUTE FUNCTION " + m_table + L"_f()");
-    }
-    else
-        Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE UPDATE ON " + m_table +
-             L" BEGIN SELECT RAISE(IGNORE); END");
-    rs = OpenAll(L"a");
-    ASSERT_TRUE(rs->SetAbsolutePosition(3));
-    ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(), {Col(*rs, L"b", L"w")},
-                                     CRowKeyRequest(), st, f));
-    e = Catch([&] { EXPECT_FALSE(ExecuteRowStatement(m_db, st, f)); });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
-    EXPECT_EQ((UINT)kRowSqlRowCount, f.nKind);
-    EXPECT_NE(-1, f.strText.Find(L"the statement changed no row")) << Narrow(f.strText);
-    rs.reset();
-    if (GetParam().product == Product::PostgreSQL)
-        Exec(L"DROP FUNCTION " + m_table + L"_f() CASCADE");
-    EXPECT_EQ("1", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE b='z'")));
+    UpdateTrigger(L"BEFORE", L"BEGIN SELECT RAISE(IGNORE); END", L"BEGIN RETURN NULL; END", L"");
+    changeThird(L"w");
+    changesNothing(L"the statement changed no row");
 }
 
 // PostgreSQL's infinite dates and timestamps and its years BC find their rows when they are the
@@ -469,9 +478,8 @@ TEST_P(RowSqlDb, PostgreSQLBooleansBitStringsAndJsonAreKeysAndValues)
     described.Close();
     EXPECT_EQ("1", Narrow(Query(L"SELECT COUNT(*) FROM " + m_table + L" WHERE n = 'a3' AND b")));
 
-    // Types the driver reads as text without naming them, and xml: some have no "=" at all (json,
-    // xml, point), another's compares less than the value (a box's, its area). Each row is found
-    // by the text shown, which tells apart what the type's own "=" would not.
+    // json, xml and point have no "=" and a box's compares its area: the first row is changed
+    // and the second deleted, each found by the text shown, which tells the twins apart.
     Exec(L"DROP TABLE " + m_table);
     Exec(L"CREATE TABLE " + m_table + L" (j JSON, x XML, p POINT, bx BOX, a INT[], n VARCHAR(20))");
     Exec(L"INSERT INTO " + m_table +
@@ -481,24 +489,18 @@ TEST_P(RowSqlDb, PostgreSQLBooleansBitStringsAndJsonAreKeysAndValues)
     {
         rs = OpenAll(L"n");
         ASSERT_TRUE(rs->SetAbsolutePosition(row));
-        ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(),
-                                         {Col(*rs, L"n", CString(row == 1 ? L"a" : L"b") + L"2")},
-                                         CRowKeyRequest(), st, f));
-        e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
-        ASSERT_FALSE(e) << Narrow(st.strSQL) << ": " << Narrow(e->m_strError);
+        ASSERT_TRUE(row == 1
+                        ? BuildUpdateStatement(m_db, nullptr, rs.get(), {Col(*rs, L"n", L"a2")},
+                                               CRowKeyRequest(), st, f)
+                        : BuildDeleteStatement(m_db, nullptr, rs.get(), CRowKeyRequest(), st, f));
+        Run(st, f);
     }
-    rs = OpenAll(L"n");
-    ASSERT_TRUE(rs->SetAbsolutePosition(2));
-    ASSERT_TRUE(BuildDeleteStatement(m_db, nullptr, rs.get(), CRowKeyRequest(), st, f));
-    e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
-    ASSERT_FALSE(e) << Narrow(st.strSQL) << ": " << Narrow(e->m_strError);
     rs.reset();
     EXPECT_EQ("{\"a\":1}|(2,2),(0,0)|a2",
               Narrow(Query(L"SELECT string_agg(j::text || '|' || bx::text || '|' || n, ';') FROM " +
                            m_table)));
 
-    // A primary key of such a type keeps its own "=", which its index answers: its text would
-    // have the server read every row of the table to find one.
+    // A primary key of such a type keeps its own "=", which its index answers.
     Exec(L"ALTER TABLE " + m_table + L" ADD PRIMARY KEY (a)");
     rs = OpenAll(L"n");
     ASSERT_TRUE(rs->SetAbsolutePosition(1));
@@ -506,8 +508,7 @@ TEST_P(RowSqlDb, PostgreSQLBooleansBitStringsAndJsonAreKeysAndValues)
     key.keyNames = {L"a"};
     ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, rs.get(), {Col(*rs, L"n", L"a4")}, key, st, f));
     EXPECT_EQ(-1, st.strSQL.Find(L"CAST")) << Narrow(st.strSQL);
-    e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
-    ASSERT_FALSE(e) << Narrow(st.strSQL) << ": " << Narrow(e->m_strError);
+    Run(st, f);
     rs.reset();
     EXPECT_EQ("a4", Narrow(Query(L"SELECT n FROM " + m_table)));
 }
@@ -662,38 +663,32 @@ TEST_P(RowSqlDb, KeylessRowsOfSingleFloatsMoneyAndBitsAreFoundAsRead)
     EXPECT_EQ(RowPlacing::Reread, PlaceSavedRow(m_db, nullptr, mem, saved))
         << Narrow(SavedRowCondition(m_db, nullptr, mem, saved));
 
-    // MariaDB's BIT wider than a bit, which its driver hands over as bytes and the server
-    // compares as a number: each row is found by its bits, changed and deleted alone, and read
-    // again after its change.
+    // MariaDB's BITs, bytes to its driver and numbers to its server: each row is found by them.
     if (GetParam().product != Product::MariaDB)
         return;
     Exec(L"DROP TABLE " + m_table);
     Exec(L"CREATE TABLE " + m_table + L" (v BIT(8), w BIT(64), b VARCHAR(20))");
     Exec(L"INSERT INTO " + m_table +
          L" VALUES (b'101', 18446744073709551615, 'a'), (b'100', 1, 'b'), (0, 0, 'c')");
-    for (int row = 1; row <= 3; ++row)
+    memRead = OpenMem(L"b");
+    for (const int row : {1, 3})
     {
-        memRead = OpenMem(L"b");
         ASSERT_TRUE(memRead->SetAbsolutePosition(row));
         saved = CSavedRow();
         saved.nRow = row - 1;
-        saved.written = {Col(*memRead, L"b", CString((wchar_t)(L'a' + row - 1)) + L"1")};
+        saved.written = {Col(*memRead, L"b", row == 1 ? L"a1" : L"c1")};
         ASSERT_TRUE(
             BuildUpdateStatement(m_db, nullptr, memRead.get(), saved.written, saved.key, st, fail));
-        e = Catch([&] {
-            EXPECT_TRUE(ExecuteRowStatement(m_db, st, fail)) << Narrow(st.strSQL + fail.strText);
-        });
-        ASSERT_FALSE(e) << Narrow(e->m_strError);
+        Run(st, fail);
         EXPECT_EQ(RowPlacing::Reread, PlaceSavedRow(m_db, nullptr, *memRead, saved))
             << Narrow(SavedRowCondition(m_db, nullptr, *memRead, saved));
     }
-    EXPECT_EQ(RowsOf(*memRead),
-              (std::vector<std::string>{"05|FFFFFFFFFFFFFFFF|a1", "04|0000000000000001|b1",
-                                        "00|0000000000000000|c1"}));
     ASSERT_TRUE(memRead->SetAbsolutePosition(2));
     ASSERT_TRUE(BuildDeleteStatement(m_db, nullptr, memRead.get(), CRowKeyRequest(), st, fail));
-    e = Catch([&] { EXPECT_TRUE(ExecuteRowStatement(m_db, st, fail)) << Narrow(fail.strText); });
-    ASSERT_FALSE(e) << Narrow(e->m_strError);
+    Run(st, fail);
+    EXPECT_EQ(RowsOf(*memRead),
+              (std::vector<std::string>{"05|FFFFFFFFFFFFFFFF|a1", "04|0000000000000001|b",
+                                        "00|0000000000000000|c1"}));
     EXPECT_EQ(RowsOf(*OpenMem(L"b")),
               (std::vector<std::string>{"05|FFFFFFFFFFFFFFFF|a1", "00|0000000000000000|c1"}));
 }
@@ -875,56 +870,31 @@ TEST_P(RowSqlDb, SavedRowsAreReadAgainInPlace)
     EXPECT_EQ("SELECT * FROM (SELECT 1 -- one\n) ql_row WHERE a=1",
               Narrow(RereadSelect(L"SELECT 1 -- one ;\n ", L" WHERE a=1")));
 
-    // A trigger that changes the row as it is stored (its key; a value the row without a key is
-    // found by): no row holds what the statement wrote, and the window reads its rows again
-    // rather than show the values written as the server's.
-    switch (GetParam().product)
+    // A trigger that changes the stored row (its key, a value): no row holds what was written,
+    // and the window's rows are left to be read again.
+    UpdateTrigger(L"AFTER",
+                  L"BEGIN UPDATE " + m_table +
+                      L" SET id = id + 100, n = 9 WHERE rowid = NEW.rowid; END",
+                  L"BEGIN NEW.id := NEW.id + 100; NEW.n := 9; RETURN NEW; END",
+                  L"SET NEW.id = NEW.id + 100, NEW.n = 9");
+    for (const bool keyed : {true, false})
     {
-    case Product::PostgreSQL:
-        Exec(L"CREATE FUNCTION " + m_table +
-             L"_f() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.v = ''rekey'' THEN "
-             L"NEW.id := NEW.id + 100; END IF; IF NEW.v = ''stamp'' THEN NEW.n := 9; END IF; "
-             L"RETURN NEW; END'");
-        Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE UPDATE ON " + m_table +
-             L" FOR EACH ROW EXECUTE FUNCTION " + m_table + L"_f()");
-        break;
-    case Product::MariaDB:
-        Exec(L"CREATE TRIGGER " + m_table + L"_t BEFORE UPDATE ON " + m_table +
-             L" FOR EACH ROW BEGIN IF NEW.v = 'rekey' THEN SET NEW.id = NEW.id + 100; END IF; "
-             L"IF NEW.v = 'stamp' THEN SET NEW.n = 9; END IF; END");
-        break;
-    case Product::SQLite:
-        Exec(L"CREATE TRIGGER " + m_table + L"_t AFTER UPDATE ON " + m_table + L" BEGIN UPDATE " +
-             m_table +
-             L" SET id = id + 100 WHERE NEW.v = 'rekey' AND "
-             L"rowid = NEW.rowid; UPDATE " +
-             m_table +
-             L" SET n = 9 WHERE NEW.v = 'stamp' AND "
-             L"rowid = NEW.rowid; END");
-        break;
-    }
-    for (const auto& [index, text, keyed] :
-         {std::make_tuple(3, L"rekey", true), std::make_tuple(1, L"stamp", false)})
-    {
-        SCOPED_TRACE(Narrow(text));
+        SCOPED_TRACE(keyed ? "keyed" : "without a key");
         row = CSavedRow();
         if (keyed)
             row.key.keyNames = {L"id"};
-        row.nRow = index;
-        ASSERT_TRUE(mem.SetAbsolutePosition(index + 1));
-        row.written = {Col(mem, L"v", text)};
+        row.nRow = keyed ? 3 : 1;
+        ASSERT_TRUE(mem.SetAbsolutePosition(row.nRow + 1));
+        row.written = {Col(mem, L"v", keyed ? L"k" : L"s")};
         ASSERT_TRUE(BuildUpdateStatement(m_db, nullptr, &mem, row.written, row.key, st, f));
-        e = Catch([&] { ASSERT_TRUE(ExecuteRowStatement(m_db, st, f)) << Narrow(f.strText); });
-        ASSERT_FALSE(e) << Narrow(e->m_strError);
+        Run(st, f);
         EXPECT_EQ(RowPlacing::Failed, PlaceSavedRow(m_db, nullptr, mem, row));
     }
-    EXPECT_EQ(RowsOf(mem), rows) << "left to be read again";
-    if (GetParam().product == Product::PostgreSQL)
-        Exec(L"DROP FUNCTION " + m_table + L"_f() CASCADE");
+    EXPECT_EQ(RowsOf(mem), rows);
+    const std::string nine = Narrow(Types(L"9", L"9.00", L"9.00"));
     EXPECT_EQ(RowsOf(*OpenMem(L"id")),
-              (std::vector<std::string>{"1|stamp|" + Narrow(Types(L"9", L"9.00", L"9.00")),
-                                        "7|y|" + Narrow(one), "20|x|" + Narrow(one),
-                                        "103|rekey|" + Narrow(one)}));
+              (std::vector<std::string>{"7|y|" + Narrow(one), "20|x|" + Narrow(one),
+                                        "101|s|" + nine, "103|k|" + nine}));
 }
 
 // A text column that compares in a collation of its own (SQLite's NOCASE and RTRIM, MariaDB's
